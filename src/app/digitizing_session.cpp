@@ -1,0 +1,253 @@
+#include "app/digitizing_session.h"
+
+#include "autodigit/colour_distance.h"
+#include "core/numbers.h"
+#include "core/round.h"
+#include "image/pixel_format.h"
+#include "table/table.h"
+#include "tools/manual_input.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
+
+namespace quorvex {
+
+DigitizingSession::DigitizingSession(QObject* parent) : QObject(parent), table_(new Table(this)) {
+    cornerTexts_.fill(QStringLiteral("0"));
+    // Every change of the Table may make the undo record untrue or bring data.
+    connect(table_, &Table::cellsChanged, this, &DigitizingSession::undoChanged);
+    connect(table_, &Table::dataAvailable, this, &DigitizingSession::setDataPresent);
+    connect(table_, &Table::curveSwitched, this, &DigitizingSession::releaseDigitizingTools);
+}
+
+// ---- the picture
+
+void DigitizingSession::resetAfterNewImage(TableOnReset table) {
+    const int width = document_.raster.width(), height = document_.raster.height();
+    // The undo record, the Bezier flag and the marked points belong to the old picture.
+    undo = UndoRecord();
+    searchUndoable = false;
+    swallowNextClick = false;
+    markers.setCount(0);
+    bezierUsed = false;
+    // The drawings over the old picture go with it (after a rotation too: they would not fit).
+    document_.marks.reset(width, height);
+    // Calibration: the whole image, corner values 0; the rectangle is not on the new picture.
+    pixelLeftBottom_ = QPoint(0, 0);
+    pixelRightTop_ = QPoint(width, height);
+    area = {0, height, width, 0};
+    selection = {0, 0, width, height};
+    selectionShown = false;
+    skipNextErase = true;
+    mouseMode_ = MouseMode::Idle;
+    markerSize = options_.markerSizeField;
+    imageLoaded_ = true;
+    // Black-and-white pictures become colour pictures, so that coloured markers show.
+    if (needsColourConversion(document_, convertBlackWhite))
+        document_.raster = convertPixelFormat(document_.raster, PixelFormat::Bit24);
+    markerColour = markerColourForFormat(document_.raster.format(), markerColour);
+    document_.pasted = false;
+    cornerTexts_.fill(QStringLiteral("0"));
+    xTransfer_ = yTransfer_ = 0;
+    cornersMarked_ = false;
+    const bool clearTable = table == TableOnReset::ClearWhenAsked && clearTableOnNewImage;
+    if (clearTable) table_->clearForNewImage();
+    emit mouseModeChanged(mouseMode_);
+    emit pictureReset(clearTable);
+    emit calibrationChanged();
+    emit undoChanged();
+    emit stateChanged();
+    emit pageRequested(WindowPage::Digitization);
+}
+
+void DigitizingSession::purgePicture() {
+    document_.raster = Raster();
+    document_.marks.reset(0, 0);
+    emit pictureRemoved();
+}
+
+// ---- the calibration
+
+void DigitizingSession::setPixelCorners(QPoint leftBottom, QPoint rightTop) {
+    pixelLeftBottom_ = leftBottom;
+    pixelRightTop_ = rightTop;
+    emit calibrationChanged();
+}
+
+void DigitizingSession::setCornerText(int field, const QString& text) {
+    QString& stored = cornerTexts_[static_cast<std::size_t>(field)];
+    if (stored == text) return;
+    stored = text;
+    emit calibrationChanged();
+}
+
+void DigitizingSession::setTransfers(int x, int y) {
+    if (x == xTransfer_ && y == yTransfer_) return;
+    xTransfer_ = x;
+    yTransfer_ = y;
+    emit calibrationChanged();
+}
+
+void DigitizingSession::setCornersMarked(bool marked) {
+    if (marked == cornersMarked_) return;
+    cornersMarked_ = marked;
+    emit calibrationChanged();
+}
+
+Calibration DigitizingSession::calibration() const {
+    Calibration c;
+    c.pixelLeftBottom = pixelLeftBottom_;
+    c.pixelRightTop = pixelRightTop_;
+    c.xLeftBottom = cornerTexts_[0];
+    c.yLeftBottom = cornerTexts_[1];
+    c.xRightTop = cornerTexts_[2];
+    c.yRightTop = cornerTexts_[3];
+    c.xTransfer = xTransfer_;
+    c.yTransfer = yTransfer_;
+    return c;
+}
+
+bool DigitizingSession::cornerValuesArePixels() const {
+    const int height = document_.raster.height();
+    const double corner[4] = {double(pixelLeftBottom_.x()), double(height - pixelLeftBottom_.y()),
+                              double(pixelRightTop_.x()), double(height - pixelRightTop_.y())};
+    for (std::size_t i = 0; i < 4; ++i) {
+        double value = 0;
+        if (!tryParseDouble(cornerTexts_[i], localeDecimalSeparator(), value) || value != corner[i])
+            return false;
+    }
+    return true;
+}
+
+int DigitizingSession::calibrationPixelWidth() const {
+    return std::abs(pixelRightTop_.x() - pixelLeftBottom_.x());
+}
+
+void DigitizingSession::drawSelection() {
+    drawSelectionRectangle(document_.raster, selection, markerColour, &document_.marks);
+    emit pictureChanged(QRect(QPoint(std::min(selection.left, selection.right),
+                                     std::min(selection.top, selection.bottom)),
+                              QPoint(std::max(selection.left, selection.right),
+                                     std::max(selection.top, selection.bottom))));
+}
+
+void DigitizingSession::eraseSelection() {
+    if (skipNextErase) {
+        skipNextErase = false;
+        return;
+    }
+    drawSelection();
+}
+
+// ---- options and colours
+
+void DigitizingSession::changeOptions(const std::function<void(DigitizingOptions&)>& change) {
+    change(options_);
+    emit optionsChanged();
+}
+
+void DigitizingSession::presetScanRows(int lastRow, int firstRow, std::optional<int> step) {
+    options_.lastRow = lastRow;
+    options_.firstRow = firstRow;
+    if (step) options_.step = *step;
+    emit scanRowsPreset(lastRow, firstRow, step);
+}
+
+void DigitizingSession::setMarkerSizeField(int size) {
+    // The field holds 1 .. 30, and so does MarkerSize.
+    size = std::clamp(size, 1, 30);
+    options_.markerSizeField = size;
+    markerSize = size;
+    emit optionsChanged();
+}
+
+void DigitizingSession::setCurveColour(Colour colour) {
+    curveColour_ = colour;
+    emit curveColourChanged(colour);
+}
+
+std::optional<double> DigitizingSession::correctedRow(double u, double v, int window) const {
+    const double s = viewScale;
+    if (!distance.on) {
+        const std::optional<int> row =
+            selfCorrectedRow(document_.raster, curveColour_, u, v, s, window);
+        if (!row) return std::nullopt;
+        return double(*row);
+    }
+    const std::optional<double> row = distanceCorrectedRow(
+        document_.raster, curveColour_, distance.tolerance, Round(u / s), Round(v / s), window);
+    if (!row) return std::nullopt;
+    return distance.subPixel ? *row : double(Round(*row));
+}
+
+// ---- the mouse
+
+void DigitizingSession::setMouseMode(MouseMode mode) {
+    if (mode == mouseMode_) return;
+    mouseMode_ = mode;
+    emit mouseModeChanged(mode);
+}
+
+void DigitizingSession::releaseDigitizingTools() {
+    emit digitizingToolsReleased();
+    setMouseMode(MouseMode::Idle);
+}
+
+// ---- undo
+
+bool DigitizingSession::latestPointUndoable() const {
+    return undo.latestPointTrue(*table_);
+}
+
+bool DigitizingSession::digitizationUndoable(bool bezierManualInput) const {
+    return (searchUndoable || (undo.available && !bezierManualInput)) &&
+           undo.digitizationTrue(*table_);
+}
+
+// ---- command state and the lock
+
+void DigitizingSession::setDataPresent() {
+    if (dataPresent_) return;
+    dataPresent_ = true;
+    emit stateChanged();
+}
+
+void DigitizingSession::setGraphUsed() {
+    if (graphUsed_) return;
+    graphUsed_ = true;
+    emit stateChanged();
+}
+
+void DigitizingSession::setInterfaceLocked(bool locked) {
+    interfaceLocked_ = locked;
+    emit lockChanged(locked);
+    emit stateChanged();
+}
+
+LongOperation::Hooks DigitizingSession::longOperationHooks() {
+    LongOperation::Hooks hooks;
+    hooks.lock = [this](bool start) {
+        longOperationRunning_ = start;
+        emit stopAvailable(start);
+        setInterfaceLocked(start);
+    };
+    hooks.showProgress = [this](int maximum) { emit progressRangeChanged(maximum); };
+    hooks.setProgress = [this](int position) { emit progressChanged(position); };
+    hooks.stopRequested = [this] { return stopFlag_; };
+    hooks.clearStop = [this] { stopFlag_ = false; };
+    hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    hooks.running = [this] { return longOperationRunning_; };
+    return hooks;
+}
+
+// Stop hides the progress and unlocks the window at once; the operation sees the flag at its
+// next step.
+void DigitizingSession::requestStop() {
+    stopFlag_ = true;
+    emit stopAvailable(false);
+    emit progressRangeChanged(-1);
+    setInterfaceLocked(false);
+}
+
+} // namespace quorvex
