@@ -1,6 +1,6 @@
 #include "app/digitizing_session.h"
 
-#include "autodigit/colour_distance.h"
+#include "autodigit/curve_tracking.h"
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "core/round.h"

@@ -64,10 +64,11 @@ CurveInk::CurveInk(Colour curve, std::optional<Colour> paper) {
     curveFromPaper_ = deltaE76(labOf(curve), paperLab_);
     const float offLine = std::max(24.0f, 0.3f * std::sqrt(length2_));
     offLine2_ = offLine * offLine;
+    const float close = std::max(14.0f, 0.1f * std::sqrt(length2_));
+    closeLine2_ = close * close;
 }
 
-std::optional<float> CurveInk::coverage(Colour c) const {
-    if (!known_) return std::nullopt;
+std::pair<float, float> CurveInk::alongAndOff(Colour c) const {
     const float v[3] = {float(redOf(c)) - paper_[0], float(greenOf(c)) - paper_[1],
                         float(blueOf(c)) - paper_[2]};
     const float along = (v[0] * towards_[0] + v[1] * towards_[1] + v[2] * towards_[2]) / length2_;
@@ -76,126 +77,22 @@ std::optional<float> CurveInk::coverage(Colour c) const {
         const float d = v[i] - along * towards_[i];
         off2 += d * d;
     }
+    return {along, off2};
+}
+
+std::optional<float> CurveInk::coverage(Colour c) const {
+    if (!known_) return std::nullopt;
+    const auto [along, off2] = alongAndOff(c);
     if (off2 > offLine2_) return std::nullopt;
     return std::clamp(along, 0.0f, 1.0f);
 }
 
+bool CurveInk::closeToWay(Colour c) const {
+    return known_ && alongAndOff(c).second <= closeLine2_;
+}
+
 bool CurveInk::foreignInk(Colour c) const {
     return known_ && !coverage(c) && deltaE76(labOf(c), paperLab_) > 0.5 * curveFromPaper_;
-}
-
-RunTracker::RunTracker(ColourDistance& distance, const CurveInk& ink, DistanceRule rule,
-                       PixelAt pixelAt)
-    : distance_(&distance), ink_(&ink), rule_(rule), pixelAt_(std::move(pixelAt)) {}
-
-void RunTracker::add(int row, float weight) {
-    current_.top = std::min(current_.top, row);
-    current_.bottom = std::max(current_.bottom, row);
-    current_.strength += weight;
-    weightedRows_ += double(weight) * row;
-}
-
-void RunTracker::close(std::optional<Colour> below) {
-    if (state_ == State::Idle) return;
-    current_.centre = weightedRows_ / current_.strength;
-    current_.hiddenBelow = below && ink_->foreignInk(*below);
-    runs_.push_back(current_);
-    state_ = State::Idle;
-}
-
-void RunTracker::feed(int row, Colour c) {
-    const float d = (*distance_)(c);
-    const float tolerance = float(rule_.tolerance);
-    if (d <= tolerance) {
-        float weight = tolerance > 0 ? 1.0f - d / tolerance : 1.0f;
-        if (ink_->known())
-            if (const std::optional<float> cover = ink_->coverage(c)) weight = *cover;
-        weight = std::max(weight, 0.05f);
-        if (state_ == State::Idle) {
-            current_ = CurveRun{row, row, 0, 0};
-            weightedRows_ = 0;
-            state_ = State::Core;
-            // The anti-aliased edge above the first core pixel belongs to the run too.
-            for (int above = row - 1; ink_->known() && pixelAt_; --above) {
-                const std::optional<Colour> p = pixelAt_(above);
-                if (!p) break;
-                const std::optional<float> cover = ink_->coverage(*p);
-                if (!cover || *cover < DistanceRule::kMinCoverage || above < row - kMaxEdge) {
-                    current_.hiddenAbove = ink_->foreignInk(*p);
-                    break;
-                }
-                add(above, *cover);
-            }
-        }
-        add(row, weight);
-        state_ = State::Core;
-        edge_ = 0;
-        return;
-    }
-    if (state_ == State::Idle) return;
-    if (const std::optional<float> cover = ink_->coverage(c);
-        cover && *cover >= DistanceRule::kMinCoverage && edge_ < kMaxEdge) {
-        add(row, *cover);
-        state_ = State::Tail;
-        ++edge_;
-        return;
-    }
-    close(c);
-}
-
-std::optional<CurveRun> nearestRun(const std::vector<CurveRun>& runs, double row) {
-    if (runs.empty()) return std::nullopt;
-    return *std::min_element(runs.begin(), runs.end(), [row](const CurveRun& a, const CurveRun& b) {
-        return std::abs(a.centre - row) < std::abs(b.centre - row);
-    });
-}
-
-std::optional<CurveRun> chooseRun(const std::vector<CurveRun>& runs, std::optional<double> expected,
-                                  double reach) {
-    if (runs.empty()) return std::nullopt;
-    if (!expected)
-        return *std::max_element(
-            runs.begin(), runs.end(),
-            [](const CurveRun& a, const CurveRun& b) { return a.strength < b.strength; });
-    const CurveRun nearest = *nearestRun(runs, *expected);
-    // The rows between the expected row and the run (0 when the run covers it).
-    const double gap = std::max({0.0, nearest.top - *expected, *expected - nearest.bottom});
-    if (gap > reach) return std::nullopt;
-    return nearest;
-}
-
-std::optional<CurveRun> CurveFollower::next(int x, const std::vector<CurveRun>& runs) {
-    // After this many columns without a run in reach the curve is sought afresh.
-    constexpr int kColumnsBeforeRestart = 8;
-    if (missed_ >= kColumnsBeforeRestart) recent_.clear();
-    std::optional<double> expected;
-    double reach = 0;
-    if (!recent_.empty()) {
-        // The least-squares line through the recent points, at this column.
-        double mx = 0, my = 0;
-        for (const auto& [px, py] : recent_) {
-            mx += px;
-            my += py;
-        }
-        mx /= double(recent_.size());
-        my /= double(recent_.size());
-        double sxx = 0, sxy = 0;
-        for (const auto& [px, py] : recent_) {
-            sxx += (px - mx) * (px - mx);
-            sxy += (px - mx) * (py - my);
-        }
-        expected = my + (sxx > 0 ? sxy / sxx : 0.0) * (x - mx);
-        reach = 10.0 + 3.0 * std::abs(x - recent_.back().first);
-    }
-    const std::optional<CurveRun> run = chooseRun(runs, expected, reach);
-    if (!run) {
-        if (!runs.empty()) ++missed_;
-        return std::nullopt;
-    }
-    if (recent_.size() == kHistory) recent_.erase(recent_.begin());
-    recent_.emplace_back(x, run->centre);
-    missed_ = 0;
-    return run;
 }
 
 std::optional<Colour> paperColour(const Raster& raster, int left, int top, int right, int bottom,
@@ -221,24 +118,6 @@ std::optional<Colour> paperColour(const Raster& raster, int left, int top, int r
             most = count;
         }
     return paper;
-}
-
-std::optional<double> distanceCorrectedRow(const Raster& raster, Colour curve, int tolerance,
-                                           int column, int row, int window) {
-    if (column < 0 || column >= raster.width() || raster.height() == 0) return std::nullopt;
-    const int top = std::max(0, row - window), bottom = std::min(raster.height() - 1, row + window);
-    ColourDistance distance(curve);
-    const CurveInk ink(curve, paperColour(raster, column - window, top, column + window, bottom,
-                                          distance, tolerance));
-    RunTracker tracker(distance, ink, DistanceRule{tolerance}, [&](int y) -> std::optional<Colour> {
-        if (y < top || y > bottom) return std::nullopt;
-        return raster.pixel(column, y);
-    });
-    for (int y = top; y <= bottom; ++y)
-        tracker.feed(y, raster.pixel(column, y));
-    const std::optional<CurveRun> run = nearestRun(tracker.finish(), double(row));
-    if (!run) return std::nullopt;
-    return run->centre;
 }
 
 } // namespace quorvex

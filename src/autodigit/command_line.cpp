@@ -55,6 +55,11 @@ QString digitizeUsage() {
         "                                       25), points at the curve's fractional centre\n"
         "    [--correction K | --no-correction] default: self-correction with K = 15\n"
         "    [--many-valued [--thickness T]]    default: one point per column\n"
+        "    [--seed X,Y]                       one-valued: follow the curve through this pixel\n"
+        "                                       (several curves of the curve colour)\n"
+        "    [--keep-lines] [--keep-text]       scan straight lines (axes, grid, ticks), text\n"
+        "                                       and legend samples of the curve colour too\n"
+        "                                       (left out by default)\n"
         "    [--grid-search FH,FV,WH,WV]        automatic grid exclusion (factors and widths)\n"
         "    [--grid-rows \"R1 R2 ...\"] [--grid-columns \"C1 C2 ...\"] [--grid-width WH,WV]\n"
         "    [-o FILE]                          default: standard output\n"
@@ -328,7 +333,14 @@ Options parse(const QStringList& args) {
             const auto w = integers<2>(value(), a, 1, 99);
             s.grid.lineWidthH = w[0];
             s.grid.lineWidthV = w[1];
-        } else if (a == QLatin1String("-o"))
+        } else if (a == QLatin1String("--seed")) {
+            const auto k = reals<2>(value(), a);
+            s.seed = QPointF(k[0], k[1]);
+        } else if (a == QLatin1String("--keep-lines"))
+            r.ignoreLines = false;
+        else if (a == QLatin1String("--keep-text"))
+            r.ignoreText = false;
+        else if (a == QLatin1String("-o"))
             o.output = value();
         else if (a == QLatin1String("--profile") || a == QLatin1String("--project"))
             value(); // read before the other options

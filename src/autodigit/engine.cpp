@@ -1,6 +1,8 @@
 #include "autodigit/engine.h"
 
+#include "autodigit/chart_cleanup.h"
 #include "autodigit/colour_distance.h"
+#include "autodigit/curve_tracking.h"
 #include "autodigit/pixel_masks.h"
 #include "core/round.h"
 
@@ -279,7 +281,7 @@ ScanOutcome oneValuedRunScan(const Raster& raster, const ScanSettings& s, const 
 // the column rule runs on the copies.
 ScanOutcome transposedScan(const Raster& raster, const ScanSettings& s, const GridLines& lines,
                            const std::vector<int>& columns, const PointSink& point,
-                           const ColumnDone& done) {
+                           const ColumnDone& done, const ChartCleanup* leftOut = nullptr) {
     const int first = s.area.top + s.indent;
     const int last =
         std::max(s.area.bottom - s.indent, first + 1) + std::max(s.correctionDepth, 0) + 2;
@@ -294,9 +296,11 @@ ScanOutcome transposedScan(const Raster& raster, const ScanSettings& s, const Gr
             const Colour* row = inside ? raster.row(y) : nullptr;
             for (int c = 0; c < count; ++c) {
                 const int x = columns[start + static_cast<std::size_t>(c)];
+                const bool excluded =
+                    leftOut && (leftOut->lines.test(x, y) || leftOut->masked.test(x, y));
                 band[static_cast<std::size_t>(c) * static_cast<std::size_t>(rows) +
                      static_cast<std::size_t>(i)] =
-                    inside && x >= 0 && x < raster.width() ? row[x] : kOutsideValue;
+                    inside && x >= 0 && x < raster.width() && !excluded ? row[x] : kOutsideValue;
             }
         }
         for (int c = 0; c < count; ++c) {
@@ -311,131 +315,65 @@ ScanOutcome transposedScan(const Raster& raster, const ScanSettings& s, const Gr
     return ScanOutcome::Finished;
 }
 
-// The distance scan reads the examined rows once, top to bottom, across bands of columns. Paper
-// pixels (compared four at a time) are skipped unless a run is open in their column; every other
-// pixel goes to its column's run tracker. When a band's rows are read, its columns take their
-// runs from left to right: the one nearest the previous point (the strongest at first) when
-// one-valued, every run otherwise.
-ScanOutcome distanceScan(const Raster& raster, const ScanSettings& s, const GridLines& lines,
-                         const std::vector<int>& columns, const PointSink& point,
-                         const ColumnDone& done) {
+// The scan that leaves out what is no curve (straight lines, text, legend samples) and follows
+// one curve through the rest. The area's curve pixels are analysed once; a one-valued scan takes
+// in each examined column the run of the curve it follows, a many-valued distance scan every
+// run; the other many-valued and the closest modes keep their column rule on the pixels left.
+ScanOutcome cleanScan(const Raster& raster, const ScanSettings& s, const GridLines& lines,
+                      const std::vector<int>& columns, const PointSink& point,
+                      const ColumnDone& done) {
     const Recognition& r = s.recognition;
-    const int top = std::max(s.area.top + s.indent, 0);
-    const int bottom = std::min(s.area.bottom - s.indent, raster.height() - 1);
-    ColourDistance distance(r.curve);
-    const std::optional<Colour> paper =
-        paperColour(raster, s.area.left, top, s.area.right, bottom, distance, r.tolerance);
-    const CurveInk ink(r.curve, paper);
-    const DistanceRule rule{r.tolerance};
-    // A value no pixel has when there is no paper: then every pixel is looked at.
-    const Colour paperValue = paper.value_or(0xFFFFFFFFu);
-    const bool rowTest = rowTestActive(s, lines);
-    std::vector<char> examined(static_cast<std::size_t>(std::max(bottom - top + 1, 0)), 1);
-    if (rowTest)
-        for (int y = top; y <= bottom; ++y)
-            examined[std::size_t(y - top)] = gridBandEnd(lines, s.grid.lineWidthH, y) < 0;
-    const auto rowExamined = [&](int y) {
-        return y >= top && y <= bottom && examined[std::size_t(y - top)];
+    const QRect area = QRect(QPoint(s.area.left + s.indent, s.area.top + s.indent),
+                             QPoint(s.area.right - s.indent, s.area.bottom - s.indent))
+                           .intersected(QRect(0, 0, raster.width(), raster.height()));
+    const InkRule rule(raster, r, area);
+    std::vector<int> gridRows;
+    if (rowTestActive(s, lines)) gridRows = lines.horizontal;
+    const ChartCleanup cleanup =
+        analyseChart(raster, rule, area, cleanupChoices(r), gridRows, s.grid.lineWidthH);
+    const bool distance = r.mode == RecognitionMode::Distance;
+    if (r.closestModes() || (!s.oneValued && !distance))
+        return transposedScan(raster, s, lines, columns, point, done, &cleanup);
+
+    const ColumnRuns runs = buildColumnRuns(raster, rule, cleanup);
+    // The row a run gives: its weighted centre in the distance mode (whole unless sub-pixel);
+    // otherwise the top of the run, moved by self-correction to the middle of its first k + 1
+    // rows. A run whose top is hidden by something else is placed by its bottom and the curve's
+    // usual height.
+    double lineHeight = runs.lineHeight();
+    const auto rowOf = [&](const TrackRun& run) -> std::optional<double> {
+        // Where the curve runs along a straight line, it lies on the line's middle.
+        if (run.line) return distance && r.subPixel ? run.centre : double(Round(run.centre));
+        if (!run.hiddenAbove && !run.hiddenBelow) lineHeight = run.strength;
+        if (distance) {
+            const std::optional<double> centre = runPosition(run, lineHeight);
+            if (!centre) return std::nullopt;
+            return r.subPixel ? *centre : double(Round(*centre));
+        }
+        int top = run.top;
+        if (run.hiddenAbove && !run.hiddenBelow && run.strength < lineHeight)
+            top = Round(run.bottom - lineHeight + 1);
+        const int length = run.bottom - top + 1;
+        if (!s.selfCorrection) return double(top);
+        return double(Round(top + (std::min(length, s.correctionDepth + 1) - 1) / 2.0));
     };
-    CurveFollower follower;
-    // The weight (the height in pixels) of the last run the area's edge did not cut.
-    std::optional<double> lineHeight;
-    std::vector<RunTracker> trackers;
-    for (std::size_t start = 0; start < columns.size(); start += kWideBand) {
-        const int count =
-            static_cast<int>(std::min<std::size_t>(kWideBand, columns.size() - start));
-        const int* xs = columns.data() + start;
-        trackers.clear();
-        for (int c = 0; c < count; ++c) {
-            const int x = xs[c];
-            const bool inside = x >= 0 && x < raster.width();
-            trackers.emplace_back(
-                distance, ink, rule,
-                [&raster, &rowExamined, x, inside](int y) -> std::optional<Colour> {
-                    if (!inside || !rowExamined(y)) return std::nullopt;
-                    return raster.pixel(x, y);
-                });
+    if (!s.oneValued) {
+        for (int x : columns) {
+            if (runs.hasColumn(x))
+                for (const TrackRun* run = runs.begin(x); run != runs.end(x); ++run)
+                    if (const std::optional<double> y = rowOf(*run)) point(x, *y);
+            if (done && !done(x)) return ScanOutcome::Stopped;
         }
-        const int chunks = (count + 63) / 64;
-        std::vector<std::uint64_t> active(static_cast<std::size_t>(chunks), 0);
-        for (int y = top; y <= bottom; ++y) {
-            if (!rowExamined(y)) {
-                for (RunTracker& t : trackers)
-                    t.gap();
-                std::fill(active.begin(), active.end(), 0);
-                continue;
-            }
-            const Colour* row = raster.row(y);
-            for (int k = 0; k < chunks; ++k) {
-                const int first = 64 * k, n = std::min(count, first + 64) - first;
-                std::uint64_t candidates = 0;
-                if (xs[first] >= 0 && xs[first + n - 1] < raster.width() &&
-                    xs[first + n - 1] - xs[first] == n - 1) {
-                    const std::uint64_t all =
-                        n == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << n) - 1);
-                    candidates = ~equalMask(row + xs[first], n, paperValue) & all;
-                } else {
-                    for (int c = 0; c < n; ++c) {
-                        const int x = xs[first + c];
-                        if (x >= 0 && x < raster.width() && row[x] != paperValue)
-                            candidates |= std::uint64_t(1) << c;
-                    }
-                }
-                std::uint64_t& open = active[std::size_t(k)];
-                for (std::uint64_t work = candidates | open; work; work &= work - 1) {
-                    const int c = __builtin_ctzll(work);
-                    RunTracker& t = trackers[std::size_t(first + c)];
-                    if (candidates >> c & 1)
-                        t.feed(y, row[xs[first + c]]);
-                    else
-                        t.gap();
-                    if (t.active())
-                        open |= std::uint64_t(1) << c;
-                    else
-                        open &= ~(std::uint64_t(1) << c);
-                }
-            }
-        }
-        // Before the first whole run the curve's height is taken as the middle one of the band.
-        if (!lineHeight) {
-            std::vector<double> heights;
-            for (RunTracker& t : trackers)
-                for (const CurveRun& run : t.finish())
-                    if (run.top > top && run.bottom < bottom && !run.hiddenAbove &&
-                        !run.hiddenBelow)
-                        heights.push_back(run.strength);
-            if (!heights.empty()) {
-                std::nth_element(heights.begin(), heights.begin() + heights.size() / 2,
-                                 heights.end());
-                lineHeight = heights[heights.size() / 2];
-            }
-        }
-        for (int c = 0; c < count; ++c) {
-            const std::vector<CurveRun>& runs = trackers[std::size_t(c)].finish();
-            const auto report = [&](const CurveRun& run) {
-                double centre = run.centre;
-                const bool cutAbove = run.top <= top || run.hiddenAbove,
-                           cutBelow = run.bottom >= bottom || run.hiddenBelow;
-                if (!cutAbove && !cutBelow) {
-                    lineHeight = run.strength;
-                } else {
-                    // The area's edge or other ink cut the run: its other edge stands, and the
-                    // curve is as thick as it was in the last whole run.
-                    if ((cutAbove && cutBelow) || !lineHeight) return;
-                    if (run.strength < *lineHeight)
-                        centre = cutBelow ? run.centre - run.strength / 2 + *lineHeight / 2
-                                          : run.centre + run.strength / 2 - *lineHeight / 2;
-                }
-                point(xs[c], r.subPixel ? centre : double(Round(centre)));
-            };
-            if (s.oneValued) {
-                if (const std::optional<CurveRun> run = follower.next(xs[c], runs)) report(*run);
-            } else {
-                for (const CurveRun& run : runs)
-                    report(run);
-            }
-            if (done && !done(xs[c])) return ScanOutcome::Stopped;
-        }
+        return ScanOutcome::Finished;
+    }
+    const std::vector<TrackedColumn> path = trackCurve(runs, s.seed);
+    auto next = path.begin();
+    for (int x : columns) {
+        while (next != path.end() && next->x < x)
+            ++next;
+        if (next != path.end() && next->x == x)
+            if (const std::optional<double> y = rowOf(*next->run)) point(x, *y);
+        if (done && !done(x)) return ScanOutcome::Stopped;
     }
     return ScanOutcome::Finished;
 }
@@ -473,8 +411,8 @@ std::vector<int> scanColumns(const Raster& raster, const ScanSettings& s, const 
 ScanOutcome scanArea(const Raster& raster, const ScanSettings& s, const GridLines& lines,
                      const PointSink& point, const ColumnDone& done) {
     const std::vector<int> columns = scanColumns(raster, s, lines);
-    if (s.recognition.mode == RecognitionMode::Distance)
-        return distanceScan(raster, s, lines, columns, point, done);
+    if (s.recognition.mode == RecognitionMode::Distance || cleanupChoices(s.recognition).any())
+        return cleanScan(raster, s, lines, columns, point, done);
     if (!s.recognition.closestModes() && s.oneValued)
         return oneValuedRunScan(raster, s, lines, columns, point, done);
     return transposedScan(raster, s, lines, columns, point, done);

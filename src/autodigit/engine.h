@@ -4,7 +4,9 @@
 #include "autodigit/recognition.h"
 #include "core/raster.h"
 
+#include <QPointF>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quorvex {
@@ -20,6 +22,9 @@ struct ScanSettings {
     bool selfCorrection = true;
     int correctionDepth = 15; // k: at most k + 1 rows are averaged
     GridSettings grid;
+    // A point on the curve to follow (image pixels), where several of the curve colour lie in
+    // the area: a one-valued scan that follows a curve takes the one through it.
+    std::optional<QPointF> seed;
 };
 
 // The automatic scan, pure logic over the raster. Columns are examined from left to right

@@ -38,6 +38,11 @@ struct Recognition {
     int tolerance = 25;    // 0..100: the largest CIELAB distance of a curve pixel (distance mode)
     bool subPixel = false; // distance mode: points at the fractional centre of the curve's run
     bool everyStep = false; // vector mode: a point every step along X, not every vertex
+    // What of the curve colour is left out as no curve: straight horizontal and vertical lines
+    // (axes, frame, grid, ticks), and text and legend samples. With either on, a one-valued scan
+    // follows one curve from column to column (the distance mode always does).
+    bool ignoreLines = true;
+    bool ignoreText = true;
 
     // (lo, hi): h = interval / 2 rounded half to even; left: C-h..C, both: C-h..C+h, right: C..C+h.
     std::int64_t low() const;

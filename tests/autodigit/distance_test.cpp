@@ -1,6 +1,7 @@
 // Recognition by colour distance: colours, anti-aliased coverage, runs and their centres, the
 // choice of run from column to column, and the scan in this mode.
 #include "autodigit/colour_distance.h"
+#include "autodigit/curve_tracking.h"
 #include "autodigit/engine.h"
 
 #include <algorithm>
@@ -130,15 +131,24 @@ TEST(DistanceScan, FollowsTheCurveThroughACrossing) {
     ASSERT_GE(points.size(), 70u);
     for (const auto& [x, y] : points)
         EXPECT_NEAR(y, 5 + x * 3 / 4 + 1, 1.5) << "column " << x;
-    // Many-valued keeps every run: the thin line and the legend too.
+    // Many-valued keeps every run of the curve; the straight line and the legend sample only
+    // when they are not left out.
     s.oneValued = false;
-    int onThinLine = 0, onLegend = 0;
-    for (const auto& [x, y] : scan(r, s)) {
-        onThinLine += std::abs(y - 40) < 0.01;
-        onLegend += x >= 60 && std::abs(y - 10) < 0.01;
+    for (const bool leaveOut : {true, false}) {
+        s.recognition.ignoreLines = s.recognition.ignoreText = leaveOut;
+        int onThinLine = 0, onLegend = 0, onCurve = 0;
+        for (const auto& [x, y] : scan(r, s)) {
+            onThinLine += std::abs(y - 40) < 0.01 && std::abs(40 - (5 + x * 3 / 4 + 1)) > 3;
+            onLegend += x >= 60 && std::abs(y - 10) < 0.01;
+            onCurve += std::abs(y - (5 + x * 3 / 4 + 1)) < 1.5;
+        }
+        EXPECT_GE(onCurve, 70) << leaveOut;
+        if (leaveOut)
+            EXPECT_EQ(onThinLine, 0);
+        else
+            EXPECT_GE(onThinLine, 60);
+        EXPECT_EQ(onLegend, leaveOut ? 0 : 10);
     }
-    EXPECT_GE(onThinLine, 70);
-    EXPECT_EQ(onLegend, 10);
 }
 
 // Grid exclusion works as in the exact mode: the rows of a typed line of the curve colour are
@@ -150,6 +160,7 @@ TEST(DistanceScan, GridRowsAreLeftOut) {
         r.setPixel(x, 45, makeColour(250, 10, 10));
     }
     ScanSettings s = distanceSettings(r, kRed);
+    s.recognition.ignoreLines = false; // the row at 45 stands for a flat curve
     s.oneValued = false;
     s.grid.typedOn = true;
     s.grid.lineWidthH = 1;

@@ -1,0 +1,566 @@
+#include "autodigit/chart_cleanup.h"
+
+#include "autodigit/pixel_masks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace quorvex {
+
+BitPlane::BitPlane(int left, int top, int width, int height)
+    : left_(left), top_(top), width_(std::max(width, 0)), height_(std::max(height, 0)),
+      words_((width_ + 63) / 64),
+      bits_(std::size_t(words_) * std::size_t(height_), std::uint64_t(0)) {}
+
+std::size_t BitPlane::count() const {
+    std::size_t n = 0;
+    for (std::uint64_t w : bits_)
+        n += std::size_t(__builtin_popcountll(w));
+    return n;
+}
+
+// ---- the ink rule
+
+namespace {
+// The paths of a vector picture are drawn in the curve colour: its raster is read exactly.
+Recognition withExactVector(Recognition r) {
+    if (r.mode == RecognitionMode::Vector) r.mode = RecognitionMode::Exact;
+    return r;
+}
+} // namespace
+
+InkRule::InkRule(const Raster& raster, const Recognition& recognition, const QRect& area)
+    : recognition_(withExactVector(recognition)), distance_(recognition.curve),
+      paper_(paperColour(raster, area.left(), area.top(), area.right(), area.bottom(), distance_,
+                         std::max(recognition.tolerance, 1))),
+      ink_(recognition.curve, paper_), cache_(std::size_t(1) << kCacheBits) {}
+
+InkRule::Ink InkRule::inkOf(Colour c) const {
+    if (!distanceMode())
+        return recognition_.matches(std::int64_t(c)) ? Ink{1.0f, true, true} : Ink{};
+    const float d = distance_(c);
+    const float tolerance = float(recognition_.tolerance);
+    if (d <= tolerance) {
+        float weight = tolerance > 0 ? 1.0f - d / tolerance : 1.0f;
+        if (ink_.known())
+            if (const std::optional<float> cover = ink_.coverage(c)) weight = *cover;
+        return {std::max(weight, 0.05f), true, true};
+    }
+    if (ink_.known())
+        if (const std::optional<float> cover = ink_.coverage(c);
+            cover && *cover >= DistanceRule::kMinCoverage)
+            return {*cover, false, ink_.closeToWay(c)};
+    return {};
+}
+
+std::optional<InkRule::Ink> InkRule::ink(Colour c) const {
+    Slot& slot = cache_[(c * 2654435761u) >> (32 - kCacheBits)];
+    if (slot.colour != c) {
+        slot.colour = c;
+        slot.ink = inkOf(c);
+    }
+    if (slot.ink.weight <= 0) return std::nullopt;
+    return slot.ink;
+}
+
+bool InkRule::foreign(Colour c) const {
+    return ink_.foreignInk(c);
+}
+
+namespace {
+
+// Sets bits a .. b (offsets in the plane's row) of a row.
+void setRange(std::uint64_t* row, int a, int b) {
+    for (int k = a >> 6; k <= b >> 6; ++k) {
+        const int from = std::max(a, k * 64) - k * 64, to = std::min(b, k * 64 + 63) - k * 64;
+        const std::uint64_t high =
+            to == 63 ? ~std::uint64_t(0) : (std::uint64_t(1) << (to + 1)) - 1;
+        row[k] |= high & ~((std::uint64_t(1) << from) - 1);
+    }
+}
+
+// Calls f(offset) for every set bit of a row of `words` words, in order.
+template <typename F> void forEachBit(const std::uint64_t* row, int words, F&& f) {
+    for (int k = 0; k < words; ++k)
+        for (std::uint64_t m = row[k]; m; m &= m - 1)
+            f(k * 64 + __builtin_ctzll(m));
+}
+
+// Calls f(a, b) for every run of set bits a .. b (offsets) of a row, from left to right.
+template <typename F> void forEachRun(const std::uint64_t* row, int words, F&& f) {
+    int start = -1, last = -2;
+    forEachBit(row, words, [&](int x) {
+        if (x != last + 1) {
+            if (start >= 0) f(start, last);
+            start = x;
+        }
+        last = x;
+    });
+    if (start >= 0) f(start, last);
+}
+
+// The ink of one row: the mode's colour rule over 64 pixels at a time; the distance mode looks
+// at each pixel that is not the paper colour.
+void inkRow(const Colour* pixels, int width, const InkRule& rule, std::uint64_t* out) {
+    const Recognition& r = rule.recognition();
+    const bool distance = rule.distanceMode();
+    const Colour paper = rule.paper().value_or(0xFFFFFFFFu);
+    for (int k = 0; k * 64 < width; ++k) {
+        const int n = std::min(64, width - k * 64);
+        const Colour* p = pixels + k * 64;
+        std::uint64_t m = 0;
+        switch (r.mode) {
+        case RecognitionMode::Exact:
+        case RecognitionMode::Vector:
+            m = equalMask(p, n, r.curve);
+            break;
+        case RecognitionMode::Interval:
+        case RecognitionMode::ClosestHue:
+            m = rangeMask(p, n, r.low(), r.high());
+            break;
+        case RecognitionMode::Brightness:
+        case RecognitionMode::TowardsBlack:
+            m = greyMask(p, n, r.brightnessMax);
+            break;
+        case RecognitionMode::Distance:
+            break;
+        }
+        if (distance) {
+            const std::uint64_t all = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+            for (std::uint64_t other = ~equalMask(p, n, paper) & all; other; other &= other - 1) {
+                const int i = __builtin_ctzll(other);
+                if (rule.ink(p[i])) m |= std::uint64_t(1) << i;
+            }
+        }
+        out[k] = m;
+    }
+}
+
+struct RowRun {
+    int y, a, b; // plane offsets
+    int label;
+    std::uint8_t touch; // which neighbours are straight-line pixels (Touch bits)
+};
+enum Touch : std::uint8_t { Above = 1, Below = 2, Left = 4, Right = 8 };
+
+struct ComponentStats {
+    int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+    long long count = 0;
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    // The sides of its box where a straight line touches the shape (Touch bits), and whether a
+    // line touches it inside the box.
+    std::uint8_t sides = 0;
+    bool inside = false;
+    bool touches() const { return sides != 0 || inside; }
+    int sideCount() const { return __builtin_popcount(sides); }
+    int width() const { return maxX - minX + 1; }
+    int height() const { return maxY - minY + 1; }
+    // The spread across the shape's main direction against the spread along it: near 0 for a
+    // straight stroke, larger for a letter.
+    double flatness() const {
+        const double n = double(count), mx = sx / n, my = sy / n;
+        const double vxx = sxx / n - mx * mx, vyy = syy / n - my * my, vxy = sxy / n - mx * my;
+        const double mean = (vxx + vyy) / 2,
+                     spread = std::sqrt(std::max(0.0, (vxx - vyy) * (vxx - vyy) / 4 + vxy * vxy));
+        const double major = mean + spread, minor = std::max(0.0, mean - spread);
+        return major > 0 ? std::sqrt(minor / major) : 1.0;
+    }
+};
+
+int findRoot(std::vector<int>& parent, int i) {
+    while (parent[std::size_t(i)] != i) {
+        parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
+        i = parent[std::size_t(i)];
+    }
+    return i;
+}
+
+// The connected shapes of the ink that is no straight line; each shape that is text, a tick
+// mark standing on a line or a legend sample goes into the masked plane.
+void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
+    const BitPlane& ink = out.ink;
+    const BitPlane& lines = out.lines;
+    const int width = ink.width(), height = ink.height(), words = ink.wordsPerRow();
+    std::vector<RowRun> runs;
+    std::vector<int> parent;
+    std::vector<std::size_t> rowStart(std::size_t(height) + 1, 0);
+    std::vector<std::uint64_t> rest(static_cast<std::size_t>(words));
+    std::size_t previousFrom = 0, previousTo = 0;
+    for (int j = 0; j < height; ++j) {
+        const int y = ink.top() + j;
+        const std::uint64_t* inkRow = ink.row(y);
+        const std::uint64_t* lineRow = lines.row(y);
+        for (int k = 0; k < words; ++k)
+            rest[std::size_t(k)] = inkRow[k] & ~lineRow[k];
+        rowStart[std::size_t(j)] = runs.size();
+        std::size_t p = previousFrom;
+        forEachRun(rest.data(), words, [&](int a, int b) {
+            const int label = int(parent.size());
+            parent.push_back(label);
+            // Runs of the row above that touch this one (eight neighbours).
+            while (p < previousTo && runs[p].b < a - 1)
+                ++p;
+            for (std::size_t q = p; q < previousTo && runs[q].a <= b + 1; ++q) {
+                const int r1 = findRoot(parent, runs[q].label), r2 = findRoot(parent, label);
+                if (r1 != r2) parent[std::size_t(std::max(r1, r2))] = std::min(r1, r2);
+            }
+            runs.push_back({j, a, b, label, 0});
+        });
+        previousFrom = rowStart[std::size_t(j)];
+        previousTo = runs.size();
+    }
+    rowStart[std::size_t(height)] = runs.size();
+    if (runs.empty()) return;
+    const auto unite = [&](int l1, int l2) {
+        const int r1 = findRoot(parent, l1), r2 = findRoot(parent, l2);
+        if (r1 != r2) parent[std::size_t(std::max(r1, r2))] = std::min(r1, r2);
+    };
+    // The run of a row (plane offsets) holding a column, if any.
+    const auto runAt = [&](int j, int x) -> const RowRun* {
+        if (j < 0 || j >= height) return nullptr;
+        const auto first = runs.begin() + std::ptrdiff_t(rowStart[std::size_t(j)]);
+        const auto last = runs.begin() + std::ptrdiff_t(rowStart[std::size_t(j) + 1]);
+        auto it = std::upper_bound(first, last, x, [](int v, const RowRun& r) { return v < r.a; });
+        if (it == first || (it - 1)->b < x) return nullptr;
+        return &*(it - 1);
+    };
+    const auto isLine = [&](int x, int j) { return lines.test(ink.left() + x, ink.top() + j); };
+    // Where a line touches a shape, the shape goes on across the line when ink lies right
+    // beyond it (a curve crossing a grid line, a label a grid line runs through): the two sides
+    // are one shape, and the line does not count as touching it there.
+    const int across = std::max(3 * out.thickness + 2, 6);
+    for (RowRun& run : runs) {
+        const int j = run.y;
+        const auto lineAt = [&](int dj, int a, int b) {
+            for (int x = std::max(a, 0); x <= std::min(b, width - 1); ++x)
+                if (isLine(x, j + dj)) return true;
+            return false;
+        };
+        std::uint8_t touch = std::uint8_t((lineAt(-1, run.a, run.b) ? Above : 0) |
+                                          (lineAt(1, run.a, run.b) ? Below : 0) |
+                                          (lineAt(0, run.a - 1, run.a - 1) ? Left : 0) |
+                                          (lineAt(0, run.b + 1, run.b + 1) ? Right : 0));
+        for (const int dx : {-1, 1}) {
+            const std::uint8_t side = dx < 0 ? Left : Right;
+            if (!(touch & side)) continue;
+            for (int dj = -1; dj <= 1; ++dj) {
+                int x = dx < 0 ? run.a - 1 : run.b + 1, steps = 0;
+                while (x >= 0 && x < width && isLine(x, j + dj) && steps <= across) {
+                    x += dx;
+                    ++steps;
+                }
+                if (steps == 0 || steps > across) continue;
+                for (int dk = -1; dk <= 1; ++dk)
+                    if (const RowRun* other = runAt(j + dj + dk, x)) {
+                        unite(run.label, other->label);
+                        touch &= std::uint8_t(~side);
+                    }
+            }
+        }
+        for (const int dj : {-1, 1}) {
+            const std::uint8_t side = dj < 0 ? Above : Below;
+            if (!(touch & side)) continue;
+            for (int c = run.a; c <= run.b; ++c) {
+                if (!isLine(c, j + dj)) continue;
+                int y = j + dj, steps = 0;
+                while (y >= 0 && y < height && isLine(c, y) && steps <= across) {
+                    y += dj;
+                    ++steps;
+                }
+                if (steps > across) continue;
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (const RowRun* other = runAt(y, c + dx)) {
+                        unite(run.label, other->label);
+                        touch &= std::uint8_t(~side);
+                    }
+            }
+        }
+        run.touch = touch;
+    }
+
+    std::vector<ComponentStats> stats(parent.size());
+    for (RowRun& run : runs) {
+        run.label = findRoot(parent, run.label);
+        ComponentStats& s = stats[std::size_t(run.label)];
+        s.minX = std::min(s.minX, run.a);
+        s.maxX = std::max(s.maxX, run.b);
+        s.minY = std::min(s.minY, run.y);
+        s.maxY = std::max(s.maxY, run.y);
+        const double n = run.b - run.a + 1, y = run.y;
+        const double sumX = (double(run.a) + run.b) * n / 2;
+        const double sumXX = (double(run.b) * (run.b + 1) * (2.0 * run.b + 1) -
+                              double(run.a - 1) * run.a * (2.0 * run.a - 1)) /
+                             6;
+        s.count += (long long)n;
+        s.sx += sumX;
+        s.sy += y * n;
+        s.sxx += sumXX;
+        s.syy += y * y * n;
+        s.sxy += y * sumX;
+    }
+    for (const RowRun& run : runs) {
+        if (!run.touch) continue;
+        ComponentStats& s = stats[std::size_t(run.label)];
+        const std::uint8_t before = s.sides;
+        if (run.touch & Above && run.y == s.minY) s.sides |= Above;
+        if (run.touch & Below && run.y == s.maxY) s.sides |= Below;
+        if (run.touch & Left && run.a == s.minX) s.sides |= Left;
+        if (run.touch & Right && run.b == s.maxX) s.sides |= Right;
+        if (s.sides == before) s.inside = true;
+    }
+
+    // Sizes against which shapes are judged: a letter is at most `glyph` pixels high.
+    const int t = std::max(out.thickness, 1);
+    const int glyph = std::max(10, int(0.08 * std::min(width, height)));
+    const auto isSmall = [&](const ComponentStats& s) {
+        return s.count >= 3 && s.height() <= glyph && s.width() <= 4 * glyph;
+    };
+    // The runs of each small shape, for a look at its form.
+    std::vector<std::vector<int>> shapeRuns(stats.size());
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        if (isSmall(stats[std::size_t(runs[r].label)]))
+            shapeRuns[std::size_t(runs[r].label)].push_back(int(r));
+    // A letter folds its stroke: some of its rows and some of its columns cross it twice or
+    // more ("0", "2", "4", "8"); a piece of a curve crosses each column once (a peak, each
+    // row twice). Only pixels at
+    // least half covered count, so that the faint edges of a JPEG letter do not fill it.
+    std::vector<char> strokeMap;
+    const auto folded = [&](int label) {
+        const ComponentStats& s = stats[std::size_t(label)];
+        const int w = s.width(), h = s.height();
+        strokeMap.assign(std::size_t(w) * std::size_t(h), 0);
+        const auto at = [&](int x, int y) -> char& {
+            return strokeMap[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+        };
+        const auto strong = [&](int x, int y) {
+            const std::optional<InkRule::Ink> in =
+                rule.ink(raster.pixel(ink.left() + x, ink.top() + y));
+            return in && in->weight >= 0.5f;
+        };
+        for (int r : shapeRuns[std::size_t(label)]) {
+            const RowRun& run = runs[std::size_t(r)];
+            for (int x = run.a; x <= run.b; ++x)
+                at(x - s.minX, run.y - s.minY) = strong(x, run.y);
+        }
+        // Where a line runs through the letter, the letter's own pixels on it count too.
+        for (int y = s.minY; y <= s.maxY; ++y)
+            for (int x = s.minX; x <= s.maxX; ++x)
+                if (isLine(x, y) && strong(x, y)) at(x - s.minX, y - s.minY) = 1;
+        const auto crossings = [&](int count, int length, auto&& on) {
+            int twice = 0;
+            for (int i = 0; i < count; ++i) {
+                int stretches = 0;
+                for (int k = 0; k < length; ++k)
+                    stretches += on(i, k) && (k == 0 || !on(i, k - 1));
+                twice += stretches >= 2;
+            }
+            return twice;
+        };
+        const int rows = crossings(h, w, [&](int y, int x) { return at(x, y) != 0; });
+        const int columns = crossings(w, h, [&](int x, int y) { return at(x, y) != 0; });
+        return rows >= 1 && columns >= 2 && rows + columns >= 4;
+    };
+    enum class Shape { Other, Letter, Stroke, Segment };
+    std::vector<Shape> shape(stats.size(), Shape::Other);
+    std::vector<char> masked(stats.size(), 0);
+    std::vector<MaskedKind> kinds(stats.size(), MaskedKind::Text);
+    std::vector<int> small; // labels of letters, strokes and segments
+    for (std::size_t i = 0; i < stats.size(); ++i) {
+        const ComponentStats& s = stats[i];
+        if (!isSmall(s)) continue;
+        const int w = s.width(), h = s.height();
+        if (s.touches()) {
+            // A tick mark: a short stroke, thin across or along the line it stands on with one
+            // end or lies along on one side.
+            if (std::max(w, h) <= glyph && s.sideCount() == 1 && !s.inside &&
+                (w <= t + 2 || h <= t + 2)) {
+                masked[i] = 1;
+                kinds[i] = MaskedKind::Tick;
+            } else if (s.sideCount() <= 1 && folded(int(i))) {
+                // A letter a line touches or runs through (a tick label on a grid line); a
+                // piece of a curve cut by lines meets them with both its ends.
+                masked[i] = 1;
+            }
+            continue;
+        }
+        if (h <= std::max(t + 2, 3) && w >= 3 * h && w >= 6 && w <= width / 5 && s.flatness() < 0.2)
+            shape[i] = Shape::Segment;
+        else if (folded(int(i)))
+            shape[i] = Shape::Letter;
+        else
+            shape[i] = Shape::Stroke;
+        small.push_back(int(i));
+    }
+    // The labels of the ink beside a box, through the runs of its rows.
+    const auto labelsIn = [&](int x0, int x1, int y0, int y1, std::vector<int>& found) {
+        found.clear();
+        y0 = std::max(y0, 0);
+        y1 = std::min(y1, height - 1);
+        for (int y = y0; y <= y1; ++y)
+            for (std::size_t r = rowStart[std::size_t(y)]; r < rowStart[std::size_t(y) + 1]; ++r)
+                if (runs[r].b >= x0 && runs[r].a <= x1) found.push_back(runs[r].label);
+    };
+    std::vector<int> near;
+    for (int label : small) {
+        const ComponentStats& s = stats[std::size_t(label)];
+        const int w = s.width(), h = s.height();
+        switch (shape[std::size_t(label)]) {
+        case Shape::Segment: {
+            // A legend sample: nothing continues it on either side but letters (a dash of a
+            // dashed curve has the next dash beside it).
+            bool continued = false;
+            for (int side = 0; side < 2 && !continued; ++side) {
+                labelsIn(side == 0 ? s.minX - w : s.maxX + 1, side == 0 ? s.minX - 1 : s.maxX + w,
+                         s.minY - h - 2, s.maxY + h + 2, near);
+                for (int other : near)
+                    if (other != label && (shape[std::size_t(other)] == Shape::Segment ||
+                                           (shape[std::size_t(other)] == Shape::Other &&
+                                            stats[std::size_t(other)].count >= 3 * t)))
+                        continued = true;
+            }
+            if (!continued) {
+                masked[std::size_t(label)] = 1;
+                kinds[std::size_t(label)] = MaskedKind::LegendSample;
+            }
+            break;
+        }
+        case Shape::Letter: {
+            // A letter, and the strokes of its line of text right beside it ("1", "-").
+            masked[std::size_t(label)] = 1;
+            labelsIn(s.minX - h, s.maxX + h, s.minY, s.maxY, near);
+            for (int other : near) {
+                if (other == label || shape[std::size_t(other)] == Shape::Other) continue;
+                const ComponentStats& o = stats[std::size_t(other)];
+                const int overlap = std::min(s.maxY, o.maxY) - std::max(s.minY, o.minY) + 1;
+                if (overlap * 2 >= std::min(h, o.height()) && o.height() <= 2 * h &&
+                    h <= 2 * std::max(o.height(), t + 2))
+                    masked[std::size_t(other)] = 1;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    for (const RowRun& run : runs)
+        if (masked[std::size_t(run.label)])
+            setRange(out.masked.row(ink.top() + run.y), run.a, run.b);
+    for (std::size_t i = 0; i < stats.size(); ++i)
+        if (masked[i]) {
+            const ComponentStats& s = stats[i];
+            out.shapes.push_back(
+                {kinds[i], QRect(ink.left() + s.minX, ink.top() + s.minY, s.width(), s.height())});
+        }
+}
+
+} // namespace
+
+ChartCleanup analyseChart(const Raster& raster, const InkRule& rule, const QRect& wanted,
+                          const CleanupChoices& choices, const std::vector<int>& gridRows,
+                          int gridLineWidth) {
+    ChartCleanup out;
+    const QRect area = wanted.intersected(QRect(0, 0, raster.width(), raster.height()));
+    out.area = area;
+    if (area.isEmpty()) return out;
+    const int width = area.width(), height = area.height();
+    out.ink = BitPlane(area.left(), area.top(), width, height);
+    out.lines = BitPlane(area.left(), area.top(), width, height);
+    out.masked = BitPlane(area.left(), area.top(), width, height);
+    const int words = out.ink.wordsPerRow();
+
+    // Straight lines are runs at least a tenth of the area long; a row or column that is ink
+    // for 30 % of it holds a dashed or dotted line.
+    const int longH = std::max(16, width / 10), longV = std::max(16, height / 10);
+    std::vector<int> runStart(std::size_t(width), 0), runLast(std::size_t(width), -2);
+    std::vector<int> columnCount(std::size_t(width), 0);
+    std::vector<int> rowCount(std::size_t(height), 0);
+    std::vector<long long> runHeights(64, 0);
+    struct Segment {
+        int at, from, to; // row and columns (horizontal) or column and rows (vertical), offsets
+    };
+    std::vector<Segment> horizontal, vertical;
+    const auto endVertical = [&](int x) {
+        const int length = runLast[std::size_t(x)] - runStart[std::size_t(x)] + 1;
+        if (runLast[std::size_t(x)] < 0) return;
+        ++runHeights[std::size_t(std::min(length, 63))];
+        if (length >= longV)
+            vertical.push_back({x, runStart[std::size_t(x)], runLast[std::size_t(x)]});
+    };
+    for (int j = 0; j < height; ++j) {
+        const int y = area.top() + j;
+        std::uint64_t* row = out.ink.row(y);
+        inkRow(raster.row(y) + area.left(), width, rule, row);
+        int count = 0;
+        forEachRun(row, words, [&](int a, int b) {
+            count += b - a + 1;
+            if (b - a + 1 >= longH) horizontal.push_back({j, a, b});
+            for (int x = a; x <= b; ++x) {
+                if (runLast[std::size_t(x)] != j - 1) {
+                    endVertical(x);
+                    runStart[std::size_t(x)] = j;
+                }
+                runLast[std::size_t(x)] = j;
+                ++columnCount[std::size_t(x)];
+            }
+        });
+        rowCount[std::size_t(j)] = count;
+    }
+    for (int x = 0; x < width; ++x)
+        endVertical(x);
+    // The curve's thickness: the commonest height of a column's run.
+    out.thickness =
+        int(std::max_element(runHeights.begin() + 1, runHeights.end() - 1) - runHeights.begin());
+
+    if (choices.lines) {
+        for (const Segment& s : horizontal)
+            setRange(out.lines.row(area.top() + s.at), s.from, s.to);
+        for (const Segment& s : vertical)
+            for (int j = s.from; j <= s.to; ++j)
+                out.lines.set(area.left() + s.at, area.top() + j);
+        // Dashed and dotted lines: their dashes in a row (column) that is mostly ink.
+        for (int j = 0; j < height; ++j)
+            if (rowCount[std::size_t(j)] * 10 >= width * 3) {
+                std::uint64_t* lineRow = out.lines.row(area.top() + j);
+                forEachRun(out.ink.row(area.top() + j), words, [&](int a, int b) {
+                    if (b - a >= 2) setRange(lineRow, a, b);
+                });
+            }
+        for (int x = 0; x < width; ++x) {
+            if (columnCount[std::size_t(x)] * 10 < height * 3) continue;
+            int start = -1;
+            for (int j = 0; j <= height; ++j) {
+                const bool on = j < height && out.ink.test(area.left() + x, area.top() + j);
+                if (on && start < 0) start = j;
+                if (!on && start >= 0) {
+                    if (j - start >= 3)
+                        for (int i = start; i < j; ++i)
+                            out.lines.set(area.left() + x, area.top() + i);
+                    start = -1;
+                }
+            }
+        }
+        for (const Segment& s : horizontal)
+            out.straightLines.push_back({true, area.top() + s.at, area.top() + s.at,
+                                         area.left() + s.from, area.left() + s.to});
+        for (const Segment& s : vertical)
+            out.straightLines.push_back({false, area.left() + s.at, area.left() + s.at,
+                                         area.top() + s.from, area.top() + s.to});
+    }
+    // Grid lines typed or found by rows: their bands are lines too.
+    if (!gridRows.empty()) {
+        const int h = std::max(gridLineWidth, 1) / 2 + 1;
+        for (int u : gridRows)
+            for (int y = std::max(u - h, area.top()); y <= std::min(u + h, area.bottom()); ++y) {
+                std::uint64_t* lineRow = out.lines.row(y);
+                const std::uint64_t* inkRow = out.ink.row(y);
+                for (int k = 0; k < words; ++k)
+                    lineRow[k] |= inkRow[k];
+            }
+    }
+    if (choices.text) maskShapes(out, raster, rule);
+    return out;
+}
+
+} // namespace quorvex

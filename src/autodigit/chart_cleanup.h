@@ -1,0 +1,136 @@
+#pragma once
+
+#include "autodigit/colour_distance.h"
+#include "autodigit/grid.h"
+#include "autodigit/recognition.h"
+#include "core/raster.h"
+
+#include <QRect>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace quorvex {
+
+// One bit per pixel of a rectangle of the image, row by row (bit x % 64 of word x / 64 of a row
+// is column left + x).
+class BitPlane {
+public:
+    BitPlane() = default;
+    BitPlane(int left, int top, int width, int height);
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int wordsPerRow() const { return words_; }
+    bool contains(int x, int y) const {
+        return x >= left_ && y >= top_ && x < left_ + width_ && y < top_ + height_;
+    }
+    // Image coordinates; outside the rectangle every bit is clear.
+    bool test(int x, int y) const {
+        if (!contains(x, y)) return false;
+        const int i = x - left_;
+        return row(y)[i >> 6] >> (i & 63) & 1;
+    }
+    void set(int x, int y) {
+        const int i = x - left_;
+        row(y)[i >> 6] |= std::uint64_t(1) << (i & 63);
+    }
+    void clear(int x, int y) {
+        const int i = x - left_;
+        row(y)[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
+    }
+    // The words of an image row.
+    std::uint64_t* row(int y) { return bits_.data() + std::size_t(y - top_) * std::size_t(words_); }
+    const std::uint64_t* row(int y) const {
+        return bits_.data() + std::size_t(y - top_) * std::size_t(words_);
+    }
+    std::size_t count() const;
+
+private:
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0, words_ = 0;
+    std::vector<std::uint64_t> bits_;
+};
+
+// How a run's pixels are told to belong to the curve: the mode's colour rule, and in the
+// distance mode the paper colour and the way from it to the curve colour (anti-aliased edges).
+class InkRule {
+public:
+    InkRule(const Raster& raster, const Recognition& recognition, const QRect& area);
+    const Recognition& recognition() const { return recognition_; }
+    bool distanceMode() const { return recognition_.mode == RecognitionMode::Distance; }
+    std::optional<Colour> paper() const { return paper_; }
+    const CurveInk& curveInk() const { return ink_; }
+    ColourDistance& distance() const { return distance_; }
+    // The weight of a curve pixel: 1 outside the distance mode; there the coverage of the
+    // curve (core pixels at least 0.05), or nothing for a pixel that is no ink of the curve.
+    struct Ink {
+        float weight = 0;
+        bool core = false;  // within the tolerance of the curve colour (or matching exactly)
+        bool close = false; // a mix of curve and paper, as an anti-aliased edge leaves it
+    };
+    std::optional<Ink> ink(Colour c) const;
+    // Ink of another colour, strong enough to hide the curve where it lies over it.
+    bool foreign(Colour c) const;
+
+private:
+    Ink inkOf(Colour c) const;
+
+    Recognition recognition_;
+    mutable ColourDistance distance_;
+    std::optional<Colour> paper_;
+    CurveInk ink_;
+    // The ink of each colour met, in a direct-mapped table (a chart holds few colours).
+    static constexpr int kCacheBits = 14;
+    struct Slot {
+        Colour colour = 0xFFFFFFFFu; // never a 0x00BBGGRR colour
+        Ink ink;
+    };
+    mutable std::vector<Slot> cache_;
+};
+
+// What the scan leaves out of a chart so that only curves remain: straight lines of the curve
+// colour (axes, frame, grid, tick marks, caps) and small shapes of the curve colour that are no
+// curve (tick labels, annotations, legend samples).
+struct CleanupChoices {
+    bool lines = true; // straight horizontal and vertical lines
+    bool text = true;  // text, ticks and legend samples
+    bool any() const { return lines || text; }
+};
+inline CleanupChoices cleanupChoices(const Recognition& r) {
+    return {r.ignoreLines, r.ignoreText};
+}
+
+// A straight line found: its pixels' rows (horizontal) or columns (vertical) and extent.
+struct StraightLine {
+    bool horizontal = true;
+    int from = 0, to = 0;   // rows (horizontal) or columns (vertical), inclusive
+    int start = 0, end = 0; // the columns (horizontal) or rows (vertical) it spans
+};
+
+// A shape left out, with why.
+enum class MaskedKind { Text, Tick, LegendSample };
+struct MaskedShape {
+    MaskedKind kind;
+    QRect box; // image pixels
+};
+
+// The analysis of the curve colour in an area.
+struct ChartCleanup {
+    QRect area;      // image pixels analysed
+    BitPlane ink;    // pixels of the curve colour (distance mode: with their anti-aliased edges)
+    BitPlane lines;  // ink pixels of straight lines (a part of `ink`)
+    BitPlane masked; // ink pixels of the shapes left out (a part of `ink`, none of `lines`)
+    std::vector<StraightLine> straightLines;
+    std::vector<MaskedShape> shapes;
+    // The curve's usual thickness in pixels (the commonest height of a column's ink run).
+    int thickness = 1;
+};
+
+// Finds the curve colour's pixels in the area, and what of them is no curve by the choices.
+// `gridRows` are rows of typed or found grid lines whose bands count as straight lines.
+ChartCleanup analyseChart(const Raster& raster, const InkRule& rule, const QRect& area,
+                          const CleanupChoices& choices, const std::vector<int>& gridRows = {},
+                          int gridLineWidth = 1);
+
+} // namespace quorvex

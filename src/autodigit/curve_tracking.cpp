@@ -1,0 +1,696 @@
+#include "autodigit/curve_tracking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace quorvex {
+
+namespace {
+
+// A thin anti-aliased line leaves no pixel within the tolerance: a stretch of at most this many
+// pixels whose coverage adds up to at least kThinLineInk, with one pixel of at least
+// kThinLinePeak, is taken for one.
+constexpr int kThinLineRows = 4;
+constexpr float kThinLineInk = 0.45f;
+constexpr float kThinLinePeak = 0.3f;
+// Core pixels of one run are at most this many rows of edge apart.
+constexpr int kEdgeRows = 2;
+
+struct Pixel {
+    int row;
+    float weight;
+    bool core;
+    bool close; // a mix of curve and paper
+    bool line;
+};
+
+class RunBuilder {
+public:
+    RunBuilder(const Raster& raster, const InkRule& rule, const ChartCleanup& cleanup)
+        : raster_(raster), rule_(rule), area_(cleanup.area),
+          maxLineRun_(std::max(3 * cleanup.thickness + 2, 6)) {}
+
+    // One column's stretch of consecutive ink pixels.
+    void stretch(int x, const std::vector<Pixel>& px, std::vector<TrackRun>& runs,
+                 std::vector<TrackRun>& lineRuns) const {
+        const int n = int(px.size());
+        int i0 = 0;
+        while (i0 < n && px[std::size_t(i0)].line)
+            ++i0;
+        if (i0 == n) {
+            // A horizontal line crossing the column. A vertical line's long stretch goes, but
+            // for where a curve of another shade crosses it (its colour within the tolerance,
+            // the line's not).
+            if (n <= maxLineRun_)
+                lineRuns.push_back(lineRun(px));
+            else if (rule_.distanceMode())
+                crossings(px, runs);
+            return;
+        }
+        int i1 = n - 1;
+        while (px[std::size_t(i1)].line)
+            --i1;
+        const bool cutAbove = i0 > 0 || hiddenBeyond(x, px.front().row - 1);
+        const bool cutBelow = i1 < n - 1 || hiddenBeyond(x, px.back().row + 1);
+        if (!rule_.distanceMode()) {
+            runs.push_back(make(px, i0, i1, cutAbove, cutBelow));
+            return;
+        }
+        std::vector<int> cores;
+        for (int i = i0; i <= i1; ++i)
+            if (px[std::size_t(i)].core) cores.push_back(i);
+        if (cores.empty()) {
+            // A line with its anti-aliased edge, or a thin line of its own.
+            if (i0 > 0 || i1 < n - 1) {
+                if (n <= maxLineRun_) lineRuns.push_back(lineRun(px));
+                return;
+            }
+            if (i1 - i0 + 1 > kThinLineRows) return;
+            float sum = 0, peak = 0;
+            bool mixes = true; // of this curve's colour and the paper, not of another colour
+            for (int i = i0; i <= i1; ++i) {
+                const Pixel& p = px[std::size_t(i)];
+                sum += p.weight;
+                peak = std::max(peak, p.weight);
+                mixes = mixes && (p.close || p.weight < 0.2f);
+            }
+            if (mixes && sum >= kThinLineInk && peak >= kThinLinePeak)
+                runs.push_back(make(px, i0, i1, cutAbove, cutBelow));
+            return;
+        }
+        // Groups of core pixels with at most kEdgeRows of edge between them, each with up to
+        // kEdgeRows of edge above and below.
+        std::size_t g = 0;
+        int previousEnd = i0 - 1;
+        while (g < cores.size()) {
+            std::size_t h = g;
+            while (h + 1 < cores.size() && cores[h + 1] - cores[h] <= kEdgeRows + 1)
+                ++h;
+            const int from = std::max({cores[g] - kEdgeRows, i0, previousEnd + 1});
+            int to = std::min(cores[h] + kEdgeRows, i1);
+            if (h + 1 < cores.size()) to = std::min(to, (cores[h] + cores[h + 1]) / 2);
+            runs.push_back(make(px, from, to, cutAbove && from == i0, cutBelow && to == i1));
+            previousEnd = to;
+            g = h + 1;
+        }
+    }
+
+private:
+    void crossings(const std::vector<Pixel>& px, std::vector<TrackRun>& runs) const {
+        const int n = int(px.size());
+        for (int i = 0; i < n;) {
+            if (!px[std::size_t(i)].core) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j + 1 < n && px[std::size_t(j) + 1].core)
+                ++j;
+            if (i > 0 && j < n - 1 && j - i + 1 <= maxLineRun_)
+                runs.push_back(make(px, std::max(i - kEdgeRows, 0), std::min(j + kEdgeRows, n - 1),
+                                    false, false));
+            i = j + 1;
+        }
+    }
+    static TrackRun lineRun(const std::vector<Pixel>& px) {
+        TrackRun run = make(px, 0, int(px.size()) - 1, false, false);
+        run.line = true;
+        return run;
+    }
+    static TrackRun make(const std::vector<Pixel>& px, int from, int to, bool hiddenAbove,
+                         bool hiddenBelow) {
+        TrackRun run;
+        run.top = px[std::size_t(from)].row;
+        run.bottom = px[std::size_t(to)].row;
+        double weighted = 0;
+        for (int i = from; i <= to; ++i) {
+            run.strength += px[std::size_t(i)].weight;
+            weighted += double(px[std::size_t(i)].weight) * px[std::size_t(i)].row;
+        }
+        run.centre = weighted / run.strength;
+        run.hiddenAbove = hiddenAbove;
+        run.hiddenBelow = hiddenBelow;
+        return run;
+    }
+    // Whether the row beyond a stretch hides the curve: the area's edge, or ink of another
+    // colour.
+    bool hiddenBeyond(int x, int row) const {
+        if (row < area_.top() || row > area_.bottom()) return true;
+        return rule_.foreign(raster_.pixel(x, row));
+    }
+
+    const Raster& raster_;
+    const InkRule& rule_;
+    QRect area_;
+    int maxLineRun_;
+};
+
+} // namespace
+
+ColumnRuns buildColumnRuns(const Raster& raster, const InkRule& rule, const ChartCleanup& cleanup) {
+    ColumnRuns out;
+    const QRect area = cleanup.area;
+    if (area.isEmpty()) return out;
+    out.left_ = area.left();
+    out.top_ = area.top();
+    out.bottom_ = area.bottom();
+    const int width = area.width(), words = cleanup.ink.wordsPerRow();
+    const RunBuilder builder(raster, rule, cleanup);
+    std::vector<std::vector<Pixel>> open(static_cast<std::size_t>(width));
+    std::vector<std::vector<TrackRun>> runs(static_cast<std::size_t>(width)),
+        lineRuns(static_cast<std::size_t>(width));
+    std::vector<std::uint64_t> active(static_cast<std::size_t>(words), 0);
+    const auto close = [&](int x) {
+        std::vector<Pixel>& px = open[std::size_t(x)];
+        if (px.empty()) return;
+        builder.stretch(area.left() + x, px, runs[std::size_t(x)], lineRuns[std::size_t(x)]);
+        px.clear();
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const Colour* row = raster.row(y) + area.left();
+        const std::uint64_t* ink = cleanup.ink.row(y);
+        const std::uint64_t* masked = cleanup.masked.row(y);
+        const std::uint64_t* lines = cleanup.lines.row(y);
+        for (int k = 0; k < words; ++k) {
+            const std::uint64_t bits = ink[k] & ~masked[k];
+            for (std::uint64_t work = bits | active[std::size_t(k)]; work; work &= work - 1) {
+                const int i = __builtin_ctzll(work), x = 64 * k + i;
+                if (bits >> i & 1) {
+                    InkRule::Ink in{1.0f, true, true};
+                    if (rule.distanceMode())
+                        if (const auto found = rule.ink(row[x])) in = *found;
+                    open[std::size_t(x)].push_back(
+                        {y, in.weight, in.core, in.close, bool(lines[k] >> i & 1)});
+                } else {
+                    close(x);
+                }
+            }
+            active[std::size_t(k)] = bits;
+        }
+    }
+    for (int x = 0; x < width; ++x)
+        close(x);
+    std::vector<double> heights;
+    for (int x = 0; x < width; ++x) {
+        for (const TrackRun& r : runs[std::size_t(x)]) {
+            out.runs_.push_back(r);
+            if (!r.hiddenAbove && !r.hiddenBelow) heights.push_back(r.strength);
+        }
+        out.start_.push_back(out.runs_.size());
+        out.lineRuns_.insert(out.lineRuns_.end(), lineRuns[std::size_t(x)].begin(),
+                             lineRuns[std::size_t(x)].end());
+        out.lineStart_.push_back(out.lineRuns_.size());
+    }
+    if (!heights.empty()) {
+        std::nth_element(heights.begin(), heights.begin() + std::ptrdiff_t(heights.size() / 2),
+                         heights.end());
+        out.lineHeight_ = std::max(heights[heights.size() / 2], 1.0);
+    }
+    return out;
+}
+
+std::optional<double> runPosition(const TrackRun& run, double lineHeight) {
+    if (!run.hiddenAbove && !run.hiddenBelow) return run.centre;
+    if (run.hiddenAbove && run.hiddenBelow) return std::nullopt;
+    if (run.strength >= lineHeight) return run.centre;
+    return run.hiddenBelow ? run.centre - run.strength / 2 + lineHeight / 2
+                           : run.centre + run.strength / 2 - lineHeight / 2;
+}
+
+namespace {
+
+// A stretch of runs that join from column to column with nothing else joining them.
+struct Stroke {
+    int first = 0;         // image column of the first run
+    std::vector<int> runs; // indices into the flat run list, one per column
+    int last() const { return first + int(runs.size()) - 1; }
+    // The straight lines fitted to its first and last few points: row and slope at its ends.
+    double startRow = 0, startSlope = 0, endRow = 0, endSlope = 0;
+};
+
+class Tracker {
+public:
+    // With `linesAsCurve` the runs of straight lines are taken as curve runs too.
+    Tracker(const ColumnRuns& runs, bool linesAsCurve) : columns_(runs) {
+        std::vector<const TrackRun*> column;
+        for (int x = runs.left(); x < runs.left() + runs.columns(); ++x) {
+            column.clear();
+            for (const TrackRun* r = runs.begin(x); r != runs.end(x); ++r)
+                column.push_back(r);
+            if (linesAsCurve) {
+                for (const TrackRun* r = runs.lineBegin(x); r != runs.lineEnd(x); ++r)
+                    column.push_back(r);
+                std::sort(column.begin(), column.end(),
+                          [](const TrackRun* a, const TrackRun* b) { return a->top < b->top; });
+            }
+            for (const TrackRun* r : column) {
+                flat_.push_back(r);
+                column_.push_back(x);
+            }
+        }
+        lineHeight_ = runs.lineHeight();
+        buildStrokes();
+        const int width = runs.columns();
+        maxGap_ = std::max(40, width / 6);
+        evidence_ = std::max(20, width / 20);
+    }
+
+    std::vector<TrackedColumn> track(std::optional<QPointF> seed) {
+        if (nodes_.empty()) return {};
+        findSmoothNeighbours();
+        std::optional<int> start;
+        if (seed) start = nodeNear(*seed);
+        std::vector<int> best;
+        if (start) {
+            best = chainFrom(*start, false);
+        } else {
+            // The longest curve among those through the longest strokes.
+            std::vector<int> order(nodes_.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return stroke(a).runs.size() > stroke(b).runs.size();
+            });
+            int bestColumns = -1;
+            for (std::size_t i = 0; i < std::min<std::size_t>(order.size(), 8); ++i) {
+                std::vector<int> chain = chainFrom(order[i], true);
+                int columns = 0;
+                for (int n : chain)
+                    columns += int(stroke(n).runs.size());
+                if (columns > bestColumns) {
+                    bestColumns = columns;
+                    best = std::move(chain);
+                }
+            }
+        }
+        return assemble(best);
+    }
+
+private:
+    const Stroke& stroke(int node) const {
+        return strokes_[std::size_t(nodes_[std::size_t(node)])];
+    }
+    double position(int flatIndex) const {
+        const TrackRun& r = *flat_[std::size_t(flatIndex)];
+        return runPosition(r, lineHeight_).value_or(r.centre);
+    }
+
+    void buildStrokes() {
+        const std::size_t n = flat_.size();
+        std::vector<int> predCount(n, 0), succCount(n, 0), pred(n, -1);
+        // Runs of adjacent columns touch when their rows overlap or meet at a corner.
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i;
+            while (j < n && column_[j] == column_[i])
+                ++j;
+            std::size_t k = j;
+            while (k < n && column_[k] == column_[i] + 1)
+                ++k;
+            std::size_t from = j;
+            for (std::size_t a = i; a < j; ++a) {
+                const TrackRun& ra = *flat_[a];
+                while (from < k && flat_[from]->bottom < ra.top - 1)
+                    ++from;
+                for (std::size_t b = from; b < k && flat_[b]->top <= ra.bottom + 1; ++b) {
+                    if (flat_[b]->bottom < ra.top - 1) continue;
+                    ++succCount[a];
+                    ++predCount[b];
+                    pred[b] = int(a);
+                }
+            }
+            i = j;
+        }
+        std::vector<int> strokeOf(n, -1);
+        for (std::size_t r = 0; r < n; ++r) {
+            const int p = pred[r];
+            if (predCount[r] == 1 && succCount[std::size_t(p)] == 1) {
+                strokeOf[r] = strokeOf[std::size_t(p)];
+                strokes_[std::size_t(strokeOf[r])].runs.push_back(int(r));
+            } else {
+                strokeOf[r] = int(strokes_.size());
+                strokes_.push_back({column_[r], {int(r)}});
+            }
+        }
+        for (std::size_t s = 0; s < strokes_.size(); ++s) {
+            Stroke& st = strokes_[s];
+            if (st.runs.size() < kMinNodeColumns) continue;
+            // Where two curves run together for a while (a crossing), the stretch belongs to
+            // neither: the curves are linked across it.
+            if (predCount[std::size_t(st.runs.front())] >= 2 &&
+                succCount[std::size_t(st.runs.back())] >= 2)
+                continue;
+            fitEnds(st);
+            nodes_.push_back(int(s));
+        }
+        std::sort(nodes_.begin(), nodes_.end(), [&](int a, int b) {
+            return strokes_[std::size_t(a)].first < strokes_[std::size_t(b)].first;
+        });
+    }
+
+    // Least-squares lines through the first and the last few points of a stroke.
+    void fitEnds(Stroke& s) const {
+        const int n = int(s.runs.size()), m = std::min(n, kFitColumns);
+        const auto fit = [&](int from, int at, double& row, double& slope) {
+            double sx = 0, sy = 0, sxx = 0, sxy = 0;
+            for (int i = from; i < from + m; ++i) {
+                const double x = i, y = position(s.runs[std::size_t(i)]);
+                sx += x;
+                sy += y;
+                sxx += x * x;
+                sxy += x * y;
+            }
+            const double det = m * sxx - sx * sx;
+            slope = det > 0 ? (m * sxy - sx * sy) / det : 0;
+            row = (sy - slope * sx) / m + slope * at;
+        };
+        fit(0, 0, s.startRow, s.startSlope);
+        fit(n - m, n - 1, s.endRow, s.endSlope);
+    }
+
+    // How well `later` continues `earlier` across the columns between them (pixels), or nothing
+    // when it does not.
+    std::optional<double> continuation(int earlier, int later) const {
+        const Stroke& p = stroke(earlier);
+        const Stroke& s = stroke(later);
+        const int dx = s.first - p.last();
+        if (dx < 1 || dx - 1 > maxGap_) return std::nullopt;
+        const double forward = std::abs(s.startRow - (p.endRow + p.endSlope * dx));
+        const double backward = std::abs(p.endRow - (s.startRow - s.startSlope * dx));
+        const double d = (forward + backward) / 2;
+        const double gap = dx - 1;
+        if (d > 2.0 + 0.15 * gap + 0.003 * gap * gap) return std::nullopt;
+        return d;
+    }
+    // The cost of going on with a candidate: how far it lies from the path, and how many
+    // columns lie between (the nearer of two stretches that both continue the curve is part
+    // of it).
+    double linkCost(int earlier, int later, double d) const {
+        const int gap = stroke(later).first - stroke(earlier).last() - 1;
+        return d + 0.5 * gap;
+    }
+
+    // The nodes whose first column lies in a range, and those whose last column does.
+    template <typename F> void startingIn(int from, int to, F&& f) const {
+        auto it = std::lower_bound(byFirst_.begin(), byFirst_.end(), from,
+                                   [&](int n, int x) { return stroke(n).first < x; });
+        for (; it != byFirst_.end() && stroke(*it).first <= to; ++it)
+            f(*it);
+    }
+    template <typename F> void endingIn(int from, int to, F&& f) const {
+        auto it = std::lower_bound(byLast_.begin(), byLast_.end(), from,
+                                   [&](int n, int x) { return stroke(n).last() < x; });
+        for (; it != byLast_.end() && stroke(*it).last() <= to; ++it)
+            f(*it);
+    }
+
+    void findSmoothNeighbours() {
+        const std::size_t n = nodes_.size();
+        byFirst_.resize(n);
+        std::iota(byFirst_.begin(), byFirst_.end(), 0);
+        byLast_ = byFirst_;
+        std::stable_sort(byLast_.begin(), byLast_.end(),
+                         [&](int a, int b) { return stroke(a).last() < stroke(b).last(); });
+        hasPredecessor_.assign(n, 0);
+        hasSuccessor_.assign(n, 0);
+        for (std::size_t s = 0; s < n; ++s) {
+            const int first = stroke(int(s)).first;
+            endingIn(first - maxGap_ - 1, first - 1, [&](int p) {
+                if (continuation(p, int(s))) {
+                    hasPredecessor_[s] = 1;
+                    hasSuccessor_[std::size_t(p)] = 1;
+                }
+            });
+        }
+    }
+
+    // The best smooth continuation of a node to the right (forward) or to the left.
+    std::optional<int> smoothNext(int node, bool forward, const std::vector<char>& used) const {
+        std::optional<int> best;
+        double bestCost = 0;
+        const auto consider = [&](int other) {
+            if (used[std::size_t(other)] || other == node) return;
+            const std::optional<double> d =
+                forward ? continuation(node, other) : continuation(other, node);
+            if (!d) return;
+            const double cost = forward ? linkCost(node, other, *d) : linkCost(other, node, *d);
+            if (!best || cost < bestCost) {
+                best = other;
+                bestCost = cost;
+            }
+        };
+        const Stroke& s = stroke(node);
+        if (forward)
+            startingIn(s.last() + 1, s.last() + maxGap_ + 1, consider);
+        else
+            endingIn(s.first - maxGap_ - 1, s.first - 1, consider);
+        return best;
+    }
+
+    // The columns of a curve found by smooth links alone from a node, up to a limit.
+    int smoothLength(int node, bool forward, int limit) const {
+        std::vector<char> used(nodes_.size(), 0);
+        int length = 0;
+        for (std::optional<int> n = node; n && length < limit; n = smoothNext(*n, forward, used)) {
+            used[std::size_t(*n)] = 1;
+            length += int(stroke(*n).runs.size());
+        }
+        return length;
+    }
+
+    // A far stretch to go on with when nothing continues the curve: the nearest one that starts
+    // (ends) a curve of its own, long enough to be one.
+    std::optional<int> farNext(int node, bool forward, const std::vector<char>& used) const {
+        const std::size_t n = nodes_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const int other = forward ? byFirst_[i] : byLast_[n - 1 - i];
+            const Stroke& s = stroke(other);
+            if (forward ? s.first <= stroke(node).last() : s.last() >= stroke(node).first) continue;
+            if (used[std::size_t(other)] ||
+                (forward ? hasPredecessor_ : hasSuccessor_)[std::size_t(other)])
+                continue;
+            if (smoothLength(other, forward, evidence_) >= evidence_) return other;
+        }
+        return std::nullopt;
+    }
+
+    // The chain of nodes through a node, in column order; far links (where allowed) are marked
+    // by a negative entry before the node they lead to (-1). A curve picked by a seed goes on
+    // only as far as it continues: another curve beyond a gap is another curve.
+    std::vector<int> chainFrom(int start, bool farLinks) {
+        std::vector<char> used(nodes_.size(), 0);
+        used[std::size_t(start)] = 1;
+        std::vector<int> right{start}, left;
+        for (int node = start;;) {
+            std::optional<int> next = smoothNext(node, true, used);
+            bool far = false;
+            if (!next && farLinks) {
+                next = farNext(node, true, used);
+                far = true;
+            }
+            if (!next) break;
+            if (far) right.push_back(-1);
+            right.push_back(*next);
+            used[std::size_t(*next)] = 1;
+            node = *next;
+        }
+        for (int node = start;;) {
+            std::optional<int> next = smoothNext(node, false, used);
+            bool far = false;
+            if (!next && farLinks) {
+                next = farNext(node, false, used);
+                far = true;
+            }
+            if (!next) break;
+            left.push_back(*next);
+            if (far) left.push_back(-1);
+            used[std::size_t(*next)] = 1;
+            node = *next;
+        }
+        std::reverse(left.begin(), left.end());
+        left.insert(left.end(), right.begin(), right.end());
+        return left;
+    }
+
+    std::optional<int> nodeNear(QPointF seed) const {
+        std::optional<int> best;
+        double bestDistance = kSeedReach;
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            const Stroke& s = stroke(int(i));
+            for (std::size_t c = 0; c < s.runs.size(); ++c) {
+                const double dx = s.first + int(c) - seed.x();
+                if (std::abs(dx) > kSeedReach) continue;
+                const TrackRun& r = *flat_[std::size_t(s.runs[c])];
+                const double dy = std::max({0.0, r.top - seed.y(), seed.y() - r.bottom});
+                const double d = std::hypot(dx, dy);
+                if (d < bestDistance || (d == bestDistance && !best)) {
+                    bestDistance = d;
+                    best = int(i);
+                }
+            }
+        }
+        return best;
+    }
+
+    // The run of a column nearest an expected row, when it is close enough: a run of the curve
+    // within `reach` of it, or a straight line's run the row lies on.
+    const TrackRun* runNear(int x, double expected, double reach) const {
+        if (!columns_.hasColumn(x)) return nullptr;
+        const TrackRun* best = nullptr;
+        double bestDistance = 0;
+        for (const TrackRun* r = columns_.begin(x); r != columns_.end(x); ++r) {
+            const double d = std::abs(runPosition(*r, lineHeight_).value_or(r->centre) - expected);
+            if (d <= reach && (!best || d < bestDistance)) {
+                best = r;
+                bestDistance = d;
+            }
+        }
+        if (best) return best;
+        for (const TrackRun* r = columns_.lineBegin(x); r != columns_.lineEnd(x); ++r)
+            if (expected >= r->top - 1.5 && expected <= r->bottom + 1.5) return r;
+        return nullptr;
+    }
+
+    // The columns of a chain: the nodes' runs, the gaps between smoothly linked nodes bridged
+    // along the path between them, and each group of linked nodes followed on beyond its ends
+    // while runs continue it.
+    std::vector<TrackedColumn> assemble(const std::vector<int>& chain) const {
+        std::vector<std::vector<int>> groups(1);
+        for (int entry : chain) {
+            if (entry < 0) {
+                groups.emplace_back();
+                continue;
+            }
+            groups.back().push_back(entry);
+        }
+        const double reach = std::max(2.0, lineHeight_);
+        std::vector<TrackedColumn> out;
+        int limitLeft = columns_.left() - 1;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const std::vector<int>& group = groups[g];
+            if (group.empty()) continue;
+            std::vector<TrackedColumn> columns;
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                const Stroke& s = stroke(group[i]);
+                if (i > 0) {
+                    // A cubic between the ends of the two strokes, in their directions.
+                    const Stroke& p = stroke(group[i - 1]);
+                    const double x0 = p.last(), x1 = s.first, span = x1 - x0;
+                    for (int x = p.last() + 1; x < s.first; ++x) {
+                        const double t = (x - x0) / span, t2 = t * t, t3 = t2 * t;
+                        const double e = (2 * t3 - 3 * t2 + 1) * p.endRow +
+                                         (t3 - 2 * t2 + t) * span * p.endSlope +
+                                         (-2 * t3 + 3 * t2) * s.startRow +
+                                         (t3 - t2) * span * s.startSlope;
+                        if (const TrackRun* r = runNear(x, e, reach)) columns.push_back({x, r, e});
+                    }
+                }
+                for (std::size_t c = 0; c < s.runs.size(); ++c)
+                    columns.push_back(
+                        {s.first + int(c), flat_[std::size_t(s.runs[c])], std::nullopt});
+            }
+            // The next group's first column bounds this one's extension to the right.
+            int limitRight = columns_.left() + columns_.columns();
+            for (std::size_t h = g + 1; h < groups.size(); ++h)
+                if (!groups[h].empty()) {
+                    limitRight = stroke(groups[h].front()).first;
+                    break;
+                }
+            std::vector<TrackedColumn> before = follow(columns, false, limitLeft, reach);
+            std::vector<TrackedColumn> after = follow(columns, true, limitRight, reach);
+            std::reverse(before.begin(), before.end());
+            out.insert(out.end(), before.begin(), before.end());
+            out.insert(out.end(), columns.begin(), columns.end());
+            out.insert(out.end(), after.begin(), after.end());
+            limitLeft = out.back().x;
+        }
+        return out;
+    }
+
+    // Runs that continue a stretch beyond its end, column by column, along the line through its
+    // last points, until a few columns in a row hold none or `limit` is reached.
+    std::vector<TrackedColumn> follow(const std::vector<TrackedColumn>& stretch, bool forward,
+                                      int limit, double reach) const {
+        std::vector<std::pair<int, double>> recent;
+        const std::size_t n = stretch.size();
+        for (std::size_t i = 0; i < std::min<std::size_t>(n, kFitColumns); ++i) {
+            const TrackedColumn& c = stretch[forward ? n - 1 - i : i];
+            recent.emplace_back(c.x, runPosition(*c.run, lineHeight_).value_or(c.run->centre));
+        }
+        std::vector<TrackedColumn> out;
+        int missed = 0;
+        const int step = forward ? 1 : -1;
+        for (int x = (forward ? stretch.back().x : stretch.front().x) + step;
+             forward ? x < limit : x > limit; x += step) {
+            double mx = 0, my = 0;
+            for (const auto& [px, py] : recent) {
+                mx += px;
+                my += py;
+            }
+            mx /= double(recent.size());
+            my /= double(recent.size());
+            double sxx = 0, sxy = 0;
+            for (const auto& [px, py] : recent) {
+                sxx += (px - mx) * (px - mx);
+                sxy += (px - mx) * (py - my);
+            }
+            const double e = my + (sxx > 0 ? sxy / sxx : 0.0) * (x - mx);
+            const TrackRun* r = runNear(x, e, std::min(reach, 1.5 + 0.5 * missed));
+            if (!r) {
+                if (++missed > kFollowMisses) break;
+                continue;
+            }
+            missed = 0;
+            out.push_back({x, r, e});
+            recent.insert(recent.begin(), {x, runPosition(*r, lineHeight_).value_or(r->centre)});
+            if (recent.size() > std::size_t(kFitColumns)) recent.pop_back();
+        }
+        return out;
+    }
+
+    static constexpr std::size_t kMinNodeColumns = 4;
+    static constexpr int kFitColumns = 10;
+    static constexpr int kFollowMisses = 8;
+    static constexpr double kSeedReach = 15;
+
+    const ColumnRuns& columns_;
+    std::vector<const TrackRun*> flat_;
+    std::vector<int> column_;
+    std::vector<Stroke> strokes_;
+    std::vector<int> nodes_;            // strokes long enough to be linked, by first column
+    std::vector<int> byFirst_, byLast_; // node numbers by first and by last column
+    std::vector<char> hasPredecessor_, hasSuccessor_;
+    double lineHeight_ = 1;
+    int maxGap_ = 40, evidence_ = 15;
+};
+
+} // namespace
+
+std::vector<TrackedColumn> trackCurve(const ColumnRuns& runs, std::optional<QPointF> seed) {
+    std::vector<TrackedColumn> path = Tracker(runs, false).track(seed);
+    // Where nothing but straight lines has the curve colour, the curve is one of them (a
+    // constant drawn across the plot).
+    if (path.empty()) path = Tracker(runs, true).track(seed);
+    return path;
+}
+
+std::optional<double> distanceCorrectedRow(const Raster& raster, Colour curve, int tolerance,
+                                           int column, int row, int window) {
+    if (column < 0 || column >= raster.width() || raster.height() == 0) return std::nullopt;
+    const int top = std::max(0, row - window), bottom = std::min(raster.height() - 1, row + window);
+    Recognition recognition;
+    recognition.mode = RecognitionMode::Distance;
+    recognition.curve = curve;
+    recognition.tolerance = tolerance;
+    // The paper is judged from the square around the click; only the clicked column is read.
+    const InkRule rule(raster, recognition,
+                       QRect(QPoint(column - window, top), QPoint(column + window, bottom)));
+    const ChartCleanup cleanup = analyseChart(raster, rule, QRect(column, top, 1, bottom - top + 1),
+                                              CleanupChoices{false, false});
+    const ColumnRuns runs = buildColumnRuns(raster, rule, cleanup);
+    std::optional<double> best;
+    for (const TrackRun* r = runs.begin(column); r != runs.end(column); ++r)
+        if (!best || std::abs(r->centre - row) < std::abs(*best - row)) best = r->centre;
+    return best;
+}
+
+} // namespace quorvex
