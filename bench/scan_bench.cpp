@@ -2,6 +2,9 @@
 #include "autodigit/engine.h"
 #include "bench.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 
 using namespace quorvex;
@@ -86,5 +89,91 @@ const bench::Register scanDistance("scan_distance", [] {
 });
 const bench::Register scanGrid("scan_grid",
                                [] { scanBenchmark("scan_grid", RecognitionMode::Exact, true); });
+
+// A real chart at 10000 x 8000, drawn anti-aliased: black axes through the middle with tick
+// marks and tick labels, a black grid every 400 pixels, a legend box with line samples and
+// labels, and two black curves. The distance scan leaves out lines, ticks, text and legend and
+// follows one curve; the baseline is the plain pass of the benchmarks above.
+Raster realChart() {
+    const int width = 10000, height = 8000;
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 2));
+    for (int x = 400; x < width; x += 400)
+        p.drawLine(QPointF(x, 0), QPointF(x, height));
+    for (int y = 400; y < height; y += 400)
+        p.drawLine(QPointF(0, y), QPointF(width, y));
+    p.setPen(QPen(Qt::black, 6));
+    p.drawLine(QPointF(0, height / 2.0), QPointF(width, height / 2.0));
+    p.drawLine(QPointF(width / 2.0, 0), QPointF(width / 2.0, height));
+    // Tick marks and labels drawn as strokes (no fonts): a "0"-like ring and a "7"-like hook.
+    p.setPen(QPen(Qt::black, 5));
+    for (int x = 200; x < width; x += 400) {
+        p.drawLine(QPointF(x, height / 2.0 - 30), QPointF(x, height / 2.0 + 30));
+        p.drawEllipse(QRectF(x - 40, height / 2.0 + 60, 40, 70));
+        p.drawPolyline(QPolygonF({QPointF(x + 10, height / 2.0 + 60),
+                                  QPointF(x + 50, height / 2.0 + 60),
+                                  QPointF(x + 20, height / 2.0 + 130)}));
+    }
+    // The legend: a box with two samples and their labels.
+    p.setPen(QPen(Qt::black, 3));
+    p.drawRect(QRectF(8000, 600, 1500, 600));
+    p.setPen(QPen(Qt::black, 6));
+    for (int k = 0; k < 2; ++k) {
+        const double y = 800 + 250 * k;
+        p.drawLine(QPointF(8100, y), QPointF(8500, y));
+        for (int c = 0; c < 4; ++c)
+            p.drawEllipse(QRectF(8600 + 110 * c, y - 50, 70, 100));
+    }
+    QPainterPath first, second;
+    for (int x = 0; x <= width; x += 4) {
+        const double y1 = height / 2.0 + height / 3.0 * std::sin(x / 900.0);
+        const double y2 = height / 2.0 + height / 4.0 * std::cos(x / 1300.0);
+        if (x == 0) {
+            first.moveTo(x, y1);
+            second.moveTo(x, y2);
+        } else {
+            first.lineTo(x, y1);
+            second.lineTo(x, y2);
+        }
+    }
+    p.setPen(QPen(Qt::black, 6));
+    p.drawPath(first);
+    p.drawPath(second);
+    p.end();
+    return fromQImage(image);
+}
+
+const bench::Register scanReal("scan_real", [] {
+    const Raster r = realChart();
+    ScanSettings s;
+    s.recognition.mode = RecognitionMode::Distance;
+    s.recognition.tolerance = 25;
+    s.recognition.subPixel = true;
+    s.recognition.curve = kBlack;
+    s.area = {0, 0, r.width() - 1, r.height() - 1};
+    std::size_t points = 0;
+    const bench::Pair t = bench::compare(
+        3,
+        [&] {
+            points = 0;
+            scanArea(
+                r, s, {}, [&](int, double) { ++points; }, [](int) { return true; });
+        },
+        [&] {
+            std::size_t matches = 0;
+            for (int y = 0; y < r.height(); ++y) {
+                const Colour* row = r.row(y);
+                for (int x = 0; x < r.width(); ++x)
+                    matches += row[x] == kBlack;
+            }
+            if (matches == 0) std::abort();
+        });
+    if (points < 9000) std::abort();
+    std::printf("scan_real ratio=%.3f ms=%.1f baseline_ms=%.1f points=%zu\n", t.ms / t.baselineMs,
+                t.ms, t.baselineMs, points);
+});
 
 } // namespace

@@ -10,13 +10,12 @@ namespace quorvex {
 
 BitPlane::BitPlane(int left, int top, int width, int height)
     : left_(left), top_(top), width_(std::max(width, 0)), height_(std::max(height, 0)),
-      words_((width_ + 63) / 64),
-      bits_(std::size_t(words_) * std::size_t(height_), std::uint64_t(0)) {}
+      words_((width_ + 63) / 64), bits_(std::size_t(words_) * std::size_t(height_)) {}
 
 std::size_t BitPlane::count() const {
     std::size_t n = 0;
-    for (std::uint64_t w : bits_)
-        n += std::size_t(__builtin_popcountll(w));
+    for (std::size_t i = 0; i < bits_.size(); ++i)
+        n += std::size_t(bitCount(bits_.data()[i]));
     return n;
 }
 
@@ -34,34 +33,35 @@ InkRule::InkRule(const Raster& raster, const Recognition& recognition, const QRe
     : recognition_(withExactVector(recognition)), distance_(recognition.curve),
       paper_(paperColour(raster, area.left(), area.top(), area.right(), area.bottom(), distance_,
                          std::max(recognition.tolerance, 1))),
-      ink_(recognition.curve, paper_), cache_(std::size_t(1) << kCacheBits) {}
+      ink_(recognition.curve, paper_), thin_(recognition.curve, paper_),
+      cache_(std::size_t(1) << kCacheBits) {
+    // Within 8 of the paper in each channel a colour moves less than 10 CIELAB units from it,
+    // and covers less than a tenth of the way to a curve colour this far off.
+    constexpr int kSlack = 8;
+    if (paper_ && distanceMode() &&
+        deltaE76(labOf(*paper_), labOf(recognition.curve)) > recognition.tolerance + 10.0)
+        paperSlack_ = kSlack;
+}
 
 InkRule::Ink InkRule::inkOf(Colour c) const {
-    if (!distanceMode())
-        return recognition_.matches(std::int64_t(c)) ? Ink{1.0f, true, true} : Ink{};
+    if (!distanceMode()) return recognition_.matches(std::int64_t(c)) ? Ink{1.0f, true} : Ink{};
     const float d = distance_(c);
     const float tolerance = float(recognition_.tolerance);
     if (d <= tolerance) {
         float weight = tolerance > 0 ? 1.0f - d / tolerance : 1.0f;
         if (ink_.known())
             if (const std::optional<float> cover = ink_.coverage(c)) weight = *cover;
-        return {std::max(weight, 0.05f), true, true};
+        return {std::max(weight, 0.05f), true};
     }
     if (ink_.known())
         if (const std::optional<float> cover = ink_.coverage(c);
             cover && *cover >= DistanceRule::kMinCoverage)
-            return {*cover, false, ink_.closeToWay(c)};
-    return {};
-}
-
-std::optional<InkRule::Ink> InkRule::ink(Colour c) const {
-    Slot& slot = cache_[(c * 2654435761u) >> (32 - kCacheBits)];
-    if (slot.colour != c) {
-        slot.colour = c;
-        slot.ink = inkOf(c);
+            return {*cover, false};
+    if (thin_.known()) {
+        const float cover = std::min(thin_.coverage(c), 1.0f);
+        if (cover >= kThinCoverage && thin_.hueAllows(c, cover)) return {cover, false};
     }
-    if (slot.ink.weight <= 0) return std::nullopt;
-    return slot.ink;
+    return {};
 }
 
 bool InkRule::foreign(Colour c) const {
@@ -78,6 +78,19 @@ void setRange(std::uint64_t* row, int a, int b) {
             to == 63 ? ~std::uint64_t(0) : (std::uint64_t(1) << (to + 1)) - 1;
         row[k] |= high & ~((std::uint64_t(1) << from) - 1);
     }
+}
+
+// Whether any of bits a .. b (offsets, clipped to the row) of a row is set.
+bool anyInRange(const std::uint64_t* row, int a, int b, int width) {
+    a = std::max(a, 0);
+    b = std::min(b, width - 1);
+    for (int k = a >> 6; a <= b && k <= b >> 6; ++k) {
+        const int from = std::max(a, k * 64) - k * 64, to = std::min(b, k * 64 + 63) - k * 64;
+        const std::uint64_t high =
+            to == 63 ? ~std::uint64_t(0) : (std::uint64_t(1) << (to + 1)) - 1;
+        if (row[k] & high & ~((std::uint64_t(1) << from) - 1)) return true;
+    }
+    return false;
 }
 
 // Calls f(offset) for every set bit of a row of `words` words, in order.
@@ -104,36 +117,41 @@ template <typename F> void forEachRun(const std::uint64_t* row, int words, F&& f
 // at each pixel that is not the paper colour.
 void inkRow(const Colour* pixels, int width, const InkRule& rule, std::uint64_t* out) {
     const Recognition& r = rule.recognition();
-    const bool distance = rule.distanceMode();
-    const Colour paper = rule.paper().value_or(0xFFFFFFFFu);
+    if (rule.distanceMode()) {
+        // Every pixel that is not the paper is looked at; neighbours often share a colour (a
+        // line's core), so the last answer is kept.
+        outsideBits(pixels, width, rule.paper().value_or(0xFFFFFFFFu), rule.paperSlack(), out);
+        Colour lastColour = 0xFFFFFFFFu; // never a 0x00BBGGRR colour
+        bool lastInk = false;
+        for (int k = 0; k * 64 < width; ++k) {
+            const Colour* p = pixels + k * 64;
+            for (std::uint64_t other = out[k]; other; other &= other - 1) {
+                const int i = __builtin_ctzll(other);
+                if (p[i] != lastColour) {
+                    lastColour = p[i];
+                    lastInk = rule.ink(p[i]).has_value();
+                }
+                if (!lastInk) out[k] &= ~(std::uint64_t(1) << i);
+            }
+        }
+        return;
+    }
     for (int k = 0; k * 64 < width; ++k) {
         const int n = std::min(64, width - k * 64);
         const Colour* p = pixels + k * 64;
-        std::uint64_t m = 0;
         switch (r.mode) {
-        case RecognitionMode::Exact:
-        case RecognitionMode::Vector:
-            m = equalMask(p, n, r.curve);
-            break;
         case RecognitionMode::Interval:
         case RecognitionMode::ClosestHue:
-            m = rangeMask(p, n, r.low(), r.high());
+            out[k] = rangeMask(p, n, r.low(), r.high());
             break;
         case RecognitionMode::Brightness:
         case RecognitionMode::TowardsBlack:
-            m = greyMask(p, n, r.brightnessMax);
+            out[k] = greyMask(p, n, r.brightnessMax);
             break;
-        case RecognitionMode::Distance:
+        default:
+            out[k] = equalMask(p, n, r.curve);
             break;
         }
-        if (distance) {
-            const std::uint64_t all = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
-            for (std::uint64_t other = ~equalMask(p, n, paper) & all; other; other &= other - 1) {
-                const int i = __builtin_ctzll(other);
-                if (rule.ink(p[i])) m |= std::uint64_t(1) << i;
-            }
-        }
-        out[k] = m;
     }
 }
 
@@ -233,9 +251,8 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
     for (RowRun& run : runs) {
         const int j = run.y;
         const auto lineAt = [&](int dj, int a, int b) {
-            for (int x = std::max(a, 0); x <= std::min(b, width - 1); ++x)
-                if (isLine(x, j + dj)) return true;
-            return false;
+            return j + dj >= 0 && j + dj < height &&
+                   anyInRange(lines.row(ink.top() + j + dj), a, b, width);
         };
         std::uint8_t touch = std::uint8_t((lineAt(-1, run.a, run.b) ? Above : 0) |
                                           (lineAt(1, run.a, run.b) ? Below : 0) |
@@ -279,9 +296,16 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
         run.touch = touch;
     }
 
-    std::vector<ComponentStats> stats(parent.size());
+    // The shapes numbered densely, and their measures.
+    std::vector<int> number(parent.size(), -1);
+    int shapes = 0;
     for (RowRun& run : runs) {
-        run.label = findRoot(parent, run.label);
+        int& n = number[std::size_t(findRoot(parent, run.label))];
+        if (n < 0) n = shapes++;
+        run.label = n;
+    }
+    std::vector<ComponentStats> stats(static_cast<std::size_t>(shapes));
+    for (RowRun& run : runs) {
         ComponentStats& s = stats[std::size_t(run.label)];
         s.minX = std::min(s.minX, run.a);
         s.maxX = std::max(s.maxX, run.b);
@@ -329,6 +353,8 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
     const auto folded = [&](int label) {
         const ComponentStats& s = stats[std::size_t(label)];
         const int w = s.width(), h = s.height();
+        // A letter is about as wide as high, and its strokes fill a fair part of its box.
+        if (w > 2 * glyph || s.count * 8 < (long long)w * h) return false;
         strokeMap.assign(std::size_t(w) * std::size_t(h), 0);
         const auto at = [&](int x, int y) -> char& {
             return strokeMap[std::size_t(y) * std::size_t(w) + std::size_t(x)];
@@ -345,8 +371,9 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
         }
         // Where a line runs through the letter, the letter's own pixels on it count too.
         for (int y = s.minY; y <= s.maxY; ++y)
-            for (int x = s.minX; x <= s.maxX; ++x)
-                if (isLine(x, y) && strong(x, y)) at(x - s.minX, y - s.minY) = 1;
+            if (anyInRange(lines.row(ink.top() + y), s.minX, s.maxX, width))
+                for (int x = s.minX; x <= s.maxX; ++x)
+                    if (isLine(x, y) && strong(x, y)) at(x - s.minX, y - s.minY) = 1;
         const auto crossings = [&](int count, int length, auto&& on) {
             int twice = 0;
             for (int i = 0; i < count; ++i) {
@@ -473,42 +500,50 @@ ChartCleanup analyseChart(const Raster& raster, const InkRule& rule, const QRect
     // Straight lines are runs at least a tenth of the area long; a row or column that is ink
     // for 30 % of it holds a dashed or dotted line.
     const int longH = std::max(16, width / 10), longV = std::max(16, height / 10);
-    std::vector<int> runStart(std::size_t(width), 0), runLast(std::size_t(width), -2);
-    std::vector<int> columnCount(std::size_t(width), 0);
-    std::vector<int> rowCount(std::size_t(height), 0);
+    std::vector<int> runStart(static_cast<std::size_t>(width), 0);
+    std::vector<int> columnCount(static_cast<std::size_t>(width), 0);
+    std::vector<int> rowCount(static_cast<std::size_t>(height), 0);
     std::vector<long long> runHeights(64, 0);
     struct Segment {
         int at, from, to; // row and columns (horizontal) or column and rows (vertical), offsets
     };
     std::vector<Segment> horizontal, vertical;
-    const auto endVertical = [&](int x) {
-        const int length = runLast[std::size_t(x)] - runStart[std::size_t(x)] + 1;
-        if (runLast[std::size_t(x)] < 0) return;
+    // A column's run of ink ends at row `last`.
+    const auto endVertical = [&](int x, int last) {
+        const int length = last - runStart[std::size_t(x)] + 1;
+        columnCount[std::size_t(x)] += length;
         ++runHeights[std::size_t(std::min(length, 63))];
-        if (length >= longV)
-            vertical.push_back({x, runStart[std::size_t(x)], runLast[std::size_t(x)]});
+        if (length >= longV) vertical.push_back({x, runStart[std::size_t(x)], last});
     };
+    std::vector<std::uint64_t> previous(static_cast<std::size_t>(words), 0);
     for (int j = 0; j < height; ++j) {
         const int y = area.top() + j;
         std::uint64_t* row = out.ink.row(y);
         inkRow(raster.row(y) + area.left(), width, rule, row);
+        // The row's count, and where columns' runs start and end, a word of columns at a time.
         int count = 0;
-        forEachRun(row, words, [&](int a, int b) {
-            count += b - a + 1;
-            if (b - a + 1 >= longH) horizontal.push_back({j, a, b});
-            for (int x = a; x <= b; ++x) {
-                if (runLast[std::size_t(x)] != j - 1) {
-                    endVertical(x);
-                    runStart[std::size_t(x)] = j;
-                }
-                runLast[std::size_t(x)] = j;
-                ++columnCount[std::size_t(x)];
+        for (int k = 0; k < words; ++k) {
+            const std::uint64_t before = previous[std::size_t(k)], now = row[k];
+            if (before == now) {
+                count += bitCount(now);
+                continue;
             }
-        });
+            count += bitCount(now);
+            for (std::uint64_t starts = now & ~before; starts; starts &= starts - 1)
+                runStart[std::size_t(64 * k + __builtin_ctzll(starts))] = j;
+            for (std::uint64_t ends = before & ~now; ends; ends &= ends - 1)
+                endVertical(64 * k + __builtin_ctzll(ends), j - 1);
+            previous[std::size_t(k)] = now;
+        }
         rowCount[std::size_t(j)] = count;
+        if (count >= longH)
+            forEachRun(row, words, [&](int a, int b) {
+                if (b - a + 1 >= longH) horizontal.push_back({j, a, b});
+            });
     }
-    for (int x = 0; x < width; ++x)
-        endVertical(x);
+    for (int k = 0; k < words; ++k)
+        for (std::uint64_t open = previous[std::size_t(k)]; open; open &= open - 1)
+            endVertical(64 * k + __builtin_ctzll(open), height - 1);
     // The curve's thickness: the commonest height of a column's run.
     out.thickness =
         int(std::max_element(runHeights.begin() + 1, runHeights.end() - 1) - runHeights.begin());
@@ -516,9 +551,34 @@ ChartCleanup analyseChart(const Raster& raster, const InkRule& rule, const QRect
     if (choices.lines) {
         for (const Segment& s : horizontal)
             setRange(out.lines.row(area.top() + s.at), s.from, s.to);
-        for (const Segment& s : vertical)
-            for (int j = s.from; j <= s.to; ++j)
-                out.lines.set(area.left() + s.at, area.top() + j);
+        // Vertical lines row by row (a column at a time would miss the cache at every pixel):
+        // the words of the lines that cover a row are or-ed into it.
+        std::vector<std::uint64_t> covering(static_cast<std::size_t>(words), 0);
+        std::vector<int> coveringCount(static_cast<std::size_t>(width), 0);
+        std::vector<int> coveredLength(static_cast<std::size_t>(width), 0);
+        std::vector<std::vector<int>> startsAt(static_cast<std::size_t>(height)),
+            endsAt(static_cast<std::size_t>(height) + 1);
+        for (const Segment& s : vertical) {
+            startsAt[std::size_t(s.from)].push_back(s.at);
+            endsAt[std::size_t(s.to) + 1].push_back(s.at);
+            coveredLength[std::size_t(s.at)] += s.to - s.from + 1;
+        }
+        std::vector<int> activeWords;
+        for (int j = 0; j < height && !vertical.empty(); ++j) {
+            for (int x : endsAt[std::size_t(j)])
+                if (--coveringCount[std::size_t(x)] == 0)
+                    covering[std::size_t(x >> 6)] &= ~(std::uint64_t(1) << (x & 63));
+            for (int x : startsAt[std::size_t(j)])
+                if (coveringCount[std::size_t(x)]++ == 0) {
+                    covering[std::size_t(x >> 6)] |= std::uint64_t(1) << (x & 63);
+                    if (std::find(activeWords.begin(), activeWords.end(), x >> 6) ==
+                        activeWords.end())
+                        activeWords.push_back(x >> 6);
+                }
+            std::uint64_t* lineRow = out.lines.row(area.top() + j);
+            for (int k : activeWords)
+                lineRow[k] |= covering[std::size_t(k)];
+        }
         // Dashed and dotted lines: their dashes in a row (column) that is mostly ink.
         for (int j = 0; j < height; ++j)
             if (rowCount[std::size_t(j)] * 10 >= width * 3) {
@@ -528,7 +588,9 @@ ChartCleanup analyseChart(const Raster& raster, const InkRule& rule, const QRect
                 });
             }
         for (int x = 0; x < width; ++x) {
-            if (columnCount[std::size_t(x)] * 10 < height * 3) continue;
+            // Not counting what solid vertical lines of the column already cover.
+            if ((columnCount[std::size_t(x)] - coveredLength[std::size_t(x)]) * 10 < height * 3)
+                continue;
             int start = -1;
             for (int j = 0; j <= height; ++j) {
                 const bool on = j < height && out.ink.test(area.left() + x, area.top() + j);

@@ -49,7 +49,7 @@ public:
 
 private:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0, words_ = 0;
-    std::vector<std::uint64_t> bits_;
+    ZeroedWords bits_;
 };
 
 // How a run's pixels are told to belong to the curve: the mode's colour rule, and in the
@@ -60,16 +60,29 @@ public:
     const Recognition& recognition() const { return recognition_; }
     bool distanceMode() const { return recognition_.mode == RecognitionMode::Distance; }
     std::optional<Colour> paper() const { return paper_; }
+    // Colours this close to the paper's in every channel are never ink (JPEG noise, the
+    // faintest anti-aliased edge): 0 when the curve colour is too near the paper to tell.
+    int paperSlack() const { return paperSlack_; }
     const CurveInk& curveInk() const { return ink_; }
+    const ThinLineInk& thinLineInk() const { return thin_; }
     ColourDistance& distance() const { return distance_; }
     // The weight of a curve pixel: 1 outside the distance mode; there the coverage of the
     // curve (core pixels at least 0.05), or nothing for a pixel that is no ink of the curve.
+    // Pixels as dark as part of a thin line that JPEG washed out count too (see ThinLineInk):
+    // the runs they make must show the curve's hue.
     struct Ink {
         float weight = 0;
-        bool core = false;  // within the tolerance of the curve colour (or matching exactly)
-        bool close = false; // a mix of curve and paper, as an anti-aliased edge leaves it
+        bool core = false; // within the tolerance of the curve colour (or matching exactly)
     };
-    std::optional<Ink> ink(Colour c) const;
+    std::optional<Ink> ink(Colour c) const {
+        Slot& slot = cache_[(c * 2654435761u) >> (32 - kCacheBits)];
+        if (slot.colour != c) {
+            slot.colour = c;
+            slot.ink = inkOf(c);
+        }
+        if (slot.ink.weight <= 0) return std::nullopt;
+        return slot.ink;
+    }
     // Ink of another colour, strong enough to hide the curve where it lies over it.
     bool foreign(Colour c) const;
 
@@ -79,9 +92,13 @@ private:
     Recognition recognition_;
     mutable ColourDistance distance_;
     std::optional<Colour> paper_;
+    int paperSlack_ = 0;
     CurveInk ink_;
+    ThinLineInk thin_;
     // The ink of each colour met, in a direct-mapped table (a chart holds few colours).
     static constexpr int kCacheBits = 14;
+    // A washed-out pixel must be at least this dark to count.
+    static constexpr float kThinCoverage = 0.25f;
     struct Slot {
         Colour colour = 0xFFFFFFFFu; // never a 0x00BBGGRR colour
         Ink ink;

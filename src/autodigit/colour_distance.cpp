@@ -64,11 +64,10 @@ CurveInk::CurveInk(Colour curve, std::optional<Colour> paper) {
     curveFromPaper_ = deltaE76(labOf(curve), paperLab_);
     const float offLine = std::max(24.0f, 0.3f * std::sqrt(length2_));
     offLine2_ = offLine * offLine;
-    const float close = std::max(14.0f, 0.1f * std::sqrt(length2_));
-    closeLine2_ = close * close;
 }
 
-std::pair<float, float> CurveInk::alongAndOff(Colour c) const {
+std::optional<float> CurveInk::coverage(Colour c) const {
+    if (!known_) return std::nullopt;
     const float v[3] = {float(redOf(c)) - paper_[0], float(greenOf(c)) - paper_[1],
                         float(blueOf(c)) - paper_[2]};
     const float along = (v[0] * towards_[0] + v[1] * towards_[1] + v[2] * towards_[2]) / length2_;
@@ -77,22 +76,70 @@ std::pair<float, float> CurveInk::alongAndOff(Colour c) const {
         const float d = v[i] - along * towards_[i];
         off2 += d * d;
     }
-    return {along, off2};
-}
-
-std::optional<float> CurveInk::coverage(Colour c) const {
-    if (!known_) return std::nullopt;
-    const auto [along, off2] = alongAndOff(c);
     if (off2 > offLine2_) return std::nullopt;
     return std::clamp(along, 0.0f, 1.0f);
 }
 
-bool CurveInk::closeToWay(Colour c) const {
-    return known_ && alongAndOff(c).second <= closeLine2_;
-}
-
 bool CurveInk::foreignInk(Colour c) const {
     return known_ && !coverage(c) && deltaE76(labOf(c), paperLab_) > 0.5 * curveFromPaper_;
+}
+
+namespace {
+float lumaOf(Colour c) {
+    return 0.299f * float(redOf(c)) + 0.587f * float(greenOf(c)) + 0.114f * float(blueOf(c));
+}
+float blueDifference(Colour c) {
+    return -0.1687f * float(redOf(c)) - 0.3313f * float(greenOf(c)) + 0.5f * float(blueOf(c));
+}
+float redDifference(Colour c) {
+    return 0.5f * float(redOf(c)) - 0.4187f * float(greenOf(c)) - 0.0813f * float(blueOf(c));
+}
+} // namespace
+
+ThinLineInk::ThinLineInk(Colour curve, std::optional<Colour> paper) {
+    if (!paper) return;
+    paperLuma_ = lumaOf(*paper);
+    lumaStep_ = paperLuma_ - lumaOf(curve);
+    known_ = lumaStep_ >= 40;
+    paperCb_ = blueDifference(*paper);
+    paperCr_ = redDifference(*paper);
+    hueCb_ = blueDifference(curve) - paperCb_;
+    hueCr_ = redDifference(curve) - paperCr_;
+    hueLength_ = std::hypot(hueCb_, hueCr_);
+}
+
+float ThinLineInk::coverage(Colour c) const {
+    return std::max(0.0f, (paperLuma_ - lumaOf(c)) / lumaStep_);
+}
+
+std::pair<float, float> ThinLineInk::alongAndAcross(float cb, float cr) const {
+    if (hueLength_ < kGreyHue) return {0.0f, std::hypot(cb, cr)};
+    return {(cb * hueCb_ + cr * hueCr_) / hueLength_,
+            std::abs(cb * hueCr_ - cr * hueCb_) / hueLength_};
+}
+
+bool ThinLineInk::hueAllows(Colour c, float cover) const {
+    const auto [along, across] =
+        alongAndAcross(blueDifference(c) - paperCb_, redDifference(c) - paperCr_);
+    constexpr float kPixelNoise = 30;
+    return along >= -kPixelNoise &&
+           across <= kPixelNoise + 0.5f * cover * std::max(hueLength_, 0.3f * lumaStep_);
+}
+
+bool ThinLineInk::hueAgrees(const Colour* around, int count, float ink) const {
+    float cb = 0, cr = 0;
+    for (int i = 0; i < count; ++i) {
+        cb += blueDifference(around[i]) - paperCb_;
+        cr += redDifference(around[i]) - paperCr_;
+    }
+    // JPEG noise in the chroma summed over the rows, and the share of the hue that may be lost
+    // to the columns beside or to quantisation.
+    const float noise = 2.0f + 0.5f * float(count);
+    const auto [along, across] = alongAndAcross(cb, cr);
+    if (hueLength_ < kGreyHue) return across <= noise + 0.15f * ink * lumaStep_;
+    const float expected = ink * hueLength_;
+    return along >= 0.15f * expected - noise && along <= 1.6f * expected + noise &&
+           across <= 0.5f * expected + noise;
 }
 
 std::optional<Colour> paperColour(const Raster& raster, int left, int top, int right, int bottom,

@@ -51,25 +51,50 @@ public:
     CurveInk(Colour curve, std::optional<Colour> paper);
     bool known() const { return known_; }
     std::optional<float> coverage(Colour c) const;
-    // Whether a colour lies close to the way, as the mix of curve and paper an anti-aliased
-    // edge leaves does (the way itself is wide enough for JPEG noise and other paper shades).
-    bool closeToWay(Colour c) const;
     // Whether a colour off the way is strong ink of its own (another curve drawn over this one,
     // not a light grid line): at least half as far from the paper as the curve colour is.
     bool foreignInk(Colour c) const;
 
 private:
-    // Where a colour lies along the way (0 paper, 1 curve) and its squared distance from it.
-    std::pair<float, float> alongAndOff(Colour c) const;
-
     bool known_ = false;
     Lab paperLab_;
     double curveFromPaper_ = 0;
     float paper_[3] = {0, 0, 0};
     float towards_[3] = {0, 0, 0}; // curve - paper
     float length2_ = 1;
-    float offLine2_ = 0;   // the largest squared distance from the way still counted
-    float closeLine2_ = 0; // the largest squared distance of a mix of curve and paper
+    float offLine2_ = 0; // the largest squared distance from the way still counted
+};
+
+// The ink of a line thinner than a pixel, as JPEG leaves it. Such a line keeps no pixel of its
+// colour: each pixel it crosses is a mix with the paper, and JPEG's shared colour (chroma
+// averaged over two by two pixels) washes most of the line's hue out of those pixels into their
+// neighbours. What stays is its darkness (luma) in the rows it covers, and its hue summed over
+// the rows around it. Both must agree with a line of the curve colour.
+class ThinLineInk {
+public:
+    ThinLineInk(Colour curve, std::optional<Colour> paper);
+    // A line's darkness tells its coverage only when the curve is much darker than the paper.
+    bool known() const { return known_; }
+    // The share of a pixel the line covers, by its luma (0 paper .. 1 curve; at least 0).
+    float coverage(Colour c) const;
+    // Whether a pixel covered `cover` by its luma may belong to a thin line of the curve: its
+    // hue is not clearly another (what is left of the curve's hue may be anything from none to
+    // all of it).
+    bool hueAllows(Colour c, float cover) const;
+    // Whether the colours around a thin line (its rows and two more on each side) hold the
+    // curve's hue in proportion to `ink`, the coverage summed over the line's rows.
+    bool hueAgrees(const Colour* around, int count, float ink) const;
+
+private:
+    // A hue (chroma less the paper's) along and across the curve's hue.
+    std::pair<float, float> alongAndAcross(float cb, float cr) const;
+
+    // A curve whose hue differs from the paper's less than this is grey.
+    static constexpr float kGreyHue = 10;
+    bool known_ = false;
+    float paperLuma_ = 0, lumaStep_ = 1;          // paper luma, paper - curve luma
+    float paperCb_ = 0, paperCr_ = 0;             // chroma of the paper
+    float hueCb_ = 0, hueCr_ = 0, hueLength_ = 0; // curve - paper chroma
 };
 
 // The tolerance and the weights of the distance rule.

@@ -12,8 +12,8 @@ namespace {
 // pixels whose coverage adds up to at least kThinLineInk, with one pixel of at least
 // kThinLinePeak, is taken for one.
 constexpr int kThinLineRows = 4;
-constexpr float kThinLineInk = 0.45f;
-constexpr float kThinLinePeak = 0.3f;
+constexpr float kThinLineInk = 0.35f;
+constexpr float kThinLinePeak = 0.2f;
 // Core pixels of one run are at most this many rows of edge apart.
 constexpr int kEdgeRows = 2;
 
@@ -21,7 +21,6 @@ struct Pixel {
     int row;
     float weight;
     bool core;
-    bool close; // a mix of curve and paper
     bool line;
 };
 
@@ -29,23 +28,19 @@ class RunBuilder {
 public:
     RunBuilder(const Raster& raster, const InkRule& rule, const ChartCleanup& cleanup)
         : raster_(raster), rule_(rule), area_(cleanup.area),
-          maxLineRun_(std::max(3 * cleanup.thickness + 2, 6)) {}
+          maxLineRun_(std::max(3 * cleanup.thickness + 2, 6)), thin_(rule.thinLineInk()) {}
 
     // One column's stretch of consecutive ink pixels.
-    void stretch(int x, const std::vector<Pixel>& px, std::vector<TrackRun>& runs,
-                 std::vector<TrackRun>& lineRuns) const {
+    void stretch(int x, const std::vector<Pixel>& px, std::vector<TrackRun>& runs) const {
         const int n = int(px.size());
         int i0 = 0;
         while (i0 < n && px[std::size_t(i0)].line)
             ++i0;
         if (i0 == n) {
-            // A horizontal line crossing the column. A vertical line's long stretch goes, but
-            // for where a curve of another shade crosses it (its colour within the tolerance,
-            // the line's not).
-            if (n <= maxLineRun_)
-                lineRuns.push_back(lineRun(px));
-            else if (rule_.distanceMode())
-                crossings(px, runs);
+            // A horizontal line crossing the column (see ColumnRuns::lineRunNear). A vertical
+            // line's long stretch goes, but for where a curve of another shade crosses it (its
+            // colour within the tolerance, the line's not).
+            if (n > maxLineRun_ && rule_.distanceMode()) crossings(px, runs);
             return;
         }
         int i1 = n - 1;
@@ -62,21 +57,10 @@ public:
             if (px[std::size_t(i)].core) cores.push_back(i);
         if (cores.empty()) {
             // A line with its anti-aliased edge, or a thin line of its own.
-            if (i0 > 0 || i1 < n - 1) {
-                if (n <= maxLineRun_) lineRuns.push_back(lineRun(px));
-                return;
-            }
-            if (i1 - i0 + 1 > kThinLineRows) return;
-            float sum = 0, peak = 0;
-            bool mixes = true; // of this curve's colour and the paper, not of another colour
-            for (int i = i0; i <= i1; ++i) {
-                const Pixel& p = px[std::size_t(i)];
-                sum += p.weight;
-                peak = std::max(peak, p.weight);
-                mixes = mixes && (p.close || p.weight < 0.2f);
-            }
-            if (mixes && sum >= kThinLineInk && peak >= kThinLinePeak)
-                runs.push_back(make(px, i0, i1, cutAbove, cutBelow));
+            if (i0 > 0 || i1 < n - 1) return;
+            if (n <= kThinLineRows)
+                if (const std::optional<TrackRun> run = thinLine(x, px.front().row, px.back().row))
+                    runs.push_back(*run);
             return;
         }
         // Groups of core pixels with at most kEdgeRows of edge between them, each with up to
@@ -96,7 +80,35 @@ public:
         }
     }
 
+    // A horizontal line crossing a column is at most this many rows high.
+    int maxLineRun() const { return maxLineRun_; }
+
 private:
+    // A line thinner than a pixel in rows top .. bottom of column x: by the darkness of those
+    // rows, if it adds up to a line's, with the curve's hue in the rows around it.
+    std::optional<TrackRun> thinLine(int x, int top, int bottom) const {
+        if (!thin_.known()) return std::nullopt;
+        TrackRun run;
+        run.top = top;
+        run.bottom = bottom;
+        run.core = false;
+        float peak = 0;
+        double weighted = 0;
+        for (int y = top; y <= bottom; ++y) {
+            const float cover = std::min(thin_.coverage(raster_.pixel(x, y)), 1.0f);
+            run.strength += cover;
+            weighted += double(cover) * y;
+            peak = std::max(peak, cover);
+        }
+        if (run.strength < kThinLineInk || peak < kThinLinePeak) return std::nullopt;
+        around_.clear();
+        for (int y = std::max(top - 2, area_.top()); y <= std::min(bottom + 2, area_.bottom()); ++y)
+            around_.push_back(raster_.pixel(x, y));
+        if (!thin_.hueAgrees(around_.data(), int(around_.size()), float(run.strength)))
+            return std::nullopt;
+        run.centre = weighted / run.strength;
+        return run;
+    }
     void crossings(const std::vector<Pixel>& px, std::vector<TrackRun>& runs) const {
         const int n = int(px.size());
         for (int i = 0; i < n;) {
@@ -113,11 +125,8 @@ private:
             i = j + 1;
         }
     }
-    static TrackRun lineRun(const std::vector<Pixel>& px) {
-        TrackRun run = make(px, 0, int(px.size()) - 1, false, false);
-        run.line = true;
-        return run;
-    }
+
+public:
     static TrackRun make(const std::vector<Pixel>& px, int from, int to, bool hiddenAbove,
                          bool hiddenBelow) {
         TrackRun run;
@@ -129,6 +138,8 @@ private:
             weighted += double(px[std::size_t(i)].weight) * px[std::size_t(i)].row;
         }
         run.centre = weighted / run.strength;
+        run.core = std::any_of(px.begin() + from, px.begin() + to + 1,
+                               [](const Pixel& p) { return p.core; });
         run.hiddenAbove = hiddenAbove;
         run.hiddenBelow = hiddenBelow;
         return run;
@@ -144,6 +155,8 @@ private:
     const InkRule& rule_;
     QRect area_;
     int maxLineRun_;
+    const ThinLineInk& thin_;
+    mutable std::vector<Colour> around_;
 };
 
 } // namespace
@@ -151,62 +164,168 @@ private:
 ColumnRuns buildColumnRuns(const Raster& raster, const InkRule& rule, const ChartCleanup& cleanup) {
     ColumnRuns out;
     const QRect area = cleanup.area;
+    out.raster_ = &raster;
+    out.rule_ = &rule;
+    out.cleanup_ = &cleanup;
     if (area.isEmpty()) return out;
     out.left_ = area.left();
     out.top_ = area.top();
     out.bottom_ = area.bottom();
     const int width = area.width(), words = cleanup.ink.wordsPerRow();
     const RunBuilder builder(raster, rule, cleanup);
-    std::vector<std::vector<Pixel>> open(static_cast<std::size_t>(width));
-    std::vector<std::vector<TrackRun>> runs(static_cast<std::size_t>(width)),
-        lineRuns(static_cast<std::size_t>(width));
-    std::vector<std::uint64_t> active(static_cast<std::size_t>(words), 0);
-    const auto close = [&](int x) {
-        std::vector<Pixel>& px = open[std::size_t(x)];
-        if (px.empty()) return;
-        builder.stretch(area.left() + x, px, runs[std::size_t(x)], lineRuns[std::size_t(x)]);
+    const int maxLineRun = builder.maxLineRun();
+    out.maxLineRun_ = maxLineRun;
+    // The runs found, with their columns (offsets), in the order their stretches end.
+    std::vector<std::pair<int, TrackRun>> found;
+    std::vector<TrackRun> runs;
+    // The rows are read a word of columns at a time: only where a column's stretch of ink
+    // starts or ends is there work, and a stretch's pixels are read when it ends.
+    std::vector<int> start(static_cast<std::size_t>(width), 0);
+    std::vector<std::uint64_t> previous(static_cast<std::size_t>(words), 0);
+    std::vector<std::uint64_t> lineOnly(static_cast<std::size_t>(words), 0);
+    std::vector<Pixel> px;
+    Colour lastColour = 0xFFFFFFFFu; // never a 0x00BBGGRR colour
+    InkRule::Ink lastInk{1.0f, true};
+    // The vertical straight lines of each column: a stretch that lies on one is that line, and
+    // its pixels need not be read one by one (down a column, each is a miss of the cache).
+    std::vector<std::vector<std::pair<int, int>>> verticals(static_cast<std::size_t>(width));
+    for (const StraightLine& line : cleanup.straightLines)
+        if (!line.horizontal && line.from >= area.left() && line.from <= area.right())
+            verticals[std::size_t(line.from - area.left())].emplace_back(line.start, line.end);
+    const auto onVerticalLine = [&](int x, int top, int bottom) {
+        for (const auto& [from, to] : verticals[std::size_t(x)])
+            if (from <= top && bottom <= to) return true;
+        return false;
+    };
+    const auto close = [&](int x, int bottom) {
+        const int column = area.left() + x;
+        const int top = start[std::size_t(x)];
+        if (onVerticalLine(x, top, bottom)) {
+            // Only a curve of another shade crossing a line lighter than the curve colour can
+            // be told from it: where a few samples of the line are all within the tolerance,
+            // there is nothing to find.
+            if (!rule.distanceMode()) return;
+            bool lighter = false;
+            for (int i = 0; i <= 8 && !lighter; ++i) {
+                const std::optional<InkRule::Ink> in =
+                    rule.ink(raster.pixel(column, top + (bottom - top) * i / 8));
+                lighter = !in || !in->core;
+            }
+            if (!lighter) return;
+        }
+        // The common stretch, a horizontal line crossing the column, is left to lineRunNear().
+        if (bottom - top < maxLineRun && (lineOnly[std::size_t(x >> 6)] >> (x & 63) & 1)) return;
         px.clear();
+        for (int y = top; y <= bottom; ++y) {
+            if (rule.distanceMode()) {
+                const Colour c = raster.pixel(column, y);
+                if (c != lastColour) {
+                    lastColour = c;
+                    lastInk = rule.ink(c).value_or(InkRule::Ink{});
+                }
+            }
+            px.push_back({y, lastInk.weight, lastInk.core, cleanup.lines.test(column, y)});
+        }
+        runs.clear();
+        builder.stretch(column, px, runs);
+        for (const TrackRun& r : runs)
+            found.emplace_back(x, r);
     };
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const Colour* row = raster.row(y) + area.left();
         const std::uint64_t* ink = cleanup.ink.row(y);
         const std::uint64_t* masked = cleanup.masked.row(y);
         const std::uint64_t* lines = cleanup.lines.row(y);
         for (int k = 0; k < words; ++k) {
-            const std::uint64_t bits = ink[k] & ~masked[k];
-            for (std::uint64_t work = bits | active[std::size_t(k)]; work; work &= work - 1) {
-                const int i = __builtin_ctzll(work), x = 64 * k + i;
-                if (bits >> i & 1) {
-                    InkRule::Ink in{1.0f, true, true};
-                    if (rule.distanceMode())
-                        if (const auto found = rule.ink(row[x])) in = *found;
-                    open[std::size_t(x)].push_back(
-                        {y, in.weight, in.core, in.close, bool(lines[k] >> i & 1)});
-                } else {
-                    close(x);
-                }
-            }
-            active[std::size_t(k)] = bits;
+            const std::uint64_t now = ink[k] & ~masked[k], before = previous[std::size_t(k)];
+            if ((now | before) == 0) continue;
+            for (std::uint64_t ends = before & ~now; ends; ends &= ends - 1)
+                close(64 * k + __builtin_ctzll(ends), y - 1);
+            for (std::uint64_t starts = now & ~before; starts; starts &= starts - 1)
+                start[std::size_t(64 * k + __builtin_ctzll(starts))] = y;
+            // Which open stretches are line pixels only so far.
+            lineOnly[std::size_t(k)] =
+                ((lineOnly[std::size_t(k)] & before) | ~before) & lines[k] & now;
+            previous[std::size_t(k)] = now;
         }
     }
-    for (int x = 0; x < width; ++x)
-        close(x);
+    for (int k = 0; k < words; ++k)
+        for (std::uint64_t open = previous[std::size_t(k)]; open; open &= open - 1)
+            close(64 * k + __builtin_ctzll(open), area.bottom());
+    // Column by column; a column's stretches end from the top down, so its runs stay in order.
+    out.start_.assign(static_cast<std::size_t>(width) + 1, 0);
+    for (const auto& entry : found)
+        ++out.start_[std::size_t(entry.first) + 1];
+    std::partial_sum(out.start_.begin(), out.start_.end(), out.start_.begin());
+    out.runs_.resize(found.size());
+    std::vector<std::size_t> next(out.start_.begin(), out.start_.end() - 1);
     std::vector<double> heights;
-    for (int x = 0; x < width; ++x) {
-        for (const TrackRun& r : runs[std::size_t(x)]) {
-            out.runs_.push_back(r);
-            if (!r.hiddenAbove && !r.hiddenBelow) heights.push_back(r.strength);
-        }
-        out.start_.push_back(out.runs_.size());
-        out.lineRuns_.insert(out.lineRuns_.end(), lineRuns[std::size_t(x)].begin(),
-                             lineRuns[std::size_t(x)].end());
-        out.lineStart_.push_back(out.lineRuns_.size());
+    for (const auto& [x, run] : found) {
+        out.runs_[next[std::size_t(x)]++] = run;
+        if (!run.hiddenAbove && !run.hiddenBelow) heights.push_back(run.strength);
     }
     if (!heights.empty()) {
         std::nth_element(heights.begin(), heights.begin() + std::ptrdiff_t(heights.size() / 2),
                          heights.end());
         out.lineHeight_ = std::max(heights[heights.size() / 2], 1.0);
     }
+    return out;
+}
+
+std::optional<TrackRun> ColumnRuns::lineRunAt(int x, int y) const {
+    const ChartCleanup& c = *cleanup_;
+    const auto inkAt = [&](int row) {
+        return row >= top_ && row <= bottom_ && c.ink.test(x, row) && !c.masked.test(x, row);
+    };
+    if (!inkAt(y)) return std::nullopt;
+    int top = y, bottom = y;
+    while (inkAt(top - 1) && bottom - top < maxLineRun_)
+        --top;
+    while (inkAt(bottom + 1) && bottom - top < maxLineRun_)
+        ++bottom;
+    if (bottom - top >= maxLineRun_) return std::nullopt;
+    // Line pixels, and in the distance mode their edge (no pixel within the tolerance outside
+    // the line).
+    TrackRun run{top, bottom, 0, 0};
+    run.line = true;
+    run.core = false;
+    bool anyLine = false;
+    double weighted = 0;
+    for (int row = top; row <= bottom; ++row) {
+        const bool line = c.lines.test(x, row);
+        InkRule::Ink in{1.0f, true};
+        if (rule_->distanceMode()) in = rule_->ink(raster_->pixel(x, row)).value_or(InkRule::Ink{});
+        if (!line && (!rule_->distanceMode() || in.core)) return std::nullopt;
+        anyLine = anyLine || line;
+        run.core = run.core || in.core;
+        run.strength += in.weight;
+        weighted += double(in.weight) * row;
+    }
+    if (!anyLine || run.strength <= 0) return std::nullopt;
+    run.centre = weighted / run.strength;
+    return run;
+}
+
+std::optional<TrackRun> ColumnRuns::lineRunNear(int x, double row, double reach) const {
+    if (!cleanup_ || !hasColumn(x)) return std::nullopt;
+    const int from = std::max(int(std::floor(row - reach)), top_);
+    const int to = std::min(int(std::ceil(row + reach)), bottom_);
+    for (int y = from; y <= to; ++y)
+        if (cleanup_->lines.test(x, y))
+            if (std::optional<TrackRun> run = lineRunAt(x, y);
+                run && row >= run->top - reach && row <= run->bottom + reach)
+                return run;
+    return std::nullopt;
+}
+
+std::vector<TrackRun> ColumnRuns::lineRuns(int x) const {
+    std::vector<TrackRun> out;
+    if (!cleanup_ || !hasColumn(x)) return out;
+    for (int y = top_; y <= bottom_; ++y)
+        if (cleanup_->lines.test(x, y))
+            if (const std::optional<TrackRun> run = lineRunAt(x, y)) {
+                out.push_back(*run);
+                y = run->bottom;
+            }
     return out;
 }
 
@@ -233,18 +352,16 @@ class Tracker {
 public:
     // With `linesAsCurve` the runs of straight lines are taken as curve runs too.
     Tracker(const ColumnRuns& runs, bool linesAsCurve) : columns_(runs) {
-        std::vector<const TrackRun*> column;
+        std::vector<TrackRun> column;
         for (int x = runs.left(); x < runs.left() + runs.columns(); ++x) {
-            column.clear();
-            for (const TrackRun* r = runs.begin(x); r != runs.end(x); ++r)
-                column.push_back(r);
+            column.assign(runs.begin(x), runs.end(x));
             if (linesAsCurve) {
-                for (const TrackRun* r = runs.lineBegin(x); r != runs.lineEnd(x); ++r)
-                    column.push_back(r);
+                for (const TrackRun& r : runs.lineRuns(x))
+                    if (r.core) column.push_back(r);
                 std::sort(column.begin(), column.end(),
-                          [](const TrackRun* a, const TrackRun* b) { return a->top < b->top; });
+                          [](const TrackRun& a, const TrackRun& b) { return a.top < b.top; });
             }
-            for (const TrackRun* r : column) {
+            for (const TrackRun& r : column) {
                 flat_.push_back(r);
                 column_.push_back(x);
             }
@@ -271,8 +388,13 @@ public:
             std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
                 return stroke(a).runs.size() > stroke(b).runs.size();
             });
+            // A chain starts from a long stroke: one of a few columns may be anything.
+            const std::size_t longest = stroke(order.front()).runs.size();
             int bestColumns = -1;
-            for (std::size_t i = 0; i < std::min<std::size_t>(order.size(), 8); ++i) {
+            for (std::size_t i = 0;
+                 i < std::min<std::size_t>(order.size(), 8) &&
+                 stroke(order[i]).runs.size() >= std::min(longest, std::size_t(evidence_));
+                 ++i) {
                 std::vector<int> chain = chainFrom(order[i], true);
                 int columns = 0;
                 for (int n : chain)
@@ -283,6 +405,21 @@ public:
                 }
             }
         }
+        for (std::size_t n = 0; n < nodes_.size(); ++n) {
+            const Stroke& st = stroke(int(n));
+            fprintf(stderr, "N %d..%d start %.2f/%.3f end %.2f/%.3f pred %d succ %d\n", st.first,
+                    st.last(), st.startRow, st.startSlope, st.endRow, st.endSlope,
+                    hasPredecessor_[n], hasSuccessor_[n]);
+        }
+        for (int n : best) {
+            if (n < 0) {
+                fprintf(stderr, "  far\n");
+                continue;
+            }
+            const Stroke& st = stroke(n);
+            fprintf(stderr, "node %d..%d start %.2f/%.3f end %.2f/%.3f\n", st.first, st.last(),
+                    st.startRow, st.startSlope, st.endRow, st.endSlope);
+        }
         return assemble(best);
     }
 
@@ -291,7 +428,7 @@ private:
         return strokes_[std::size_t(nodes_[std::size_t(node)])];
     }
     double position(int flatIndex) const {
-        const TrackRun& r = *flat_[std::size_t(flatIndex)];
+        const TrackRun& r = flat_[std::size_t(flatIndex)];
         return runPosition(r, lineHeight_).value_or(r.centre);
     }
 
@@ -308,11 +445,11 @@ private:
                 ++k;
             std::size_t from = j;
             for (std::size_t a = i; a < j; ++a) {
-                const TrackRun& ra = *flat_[a];
-                while (from < k && flat_[from]->bottom < ra.top - 1)
+                const TrackRun& ra = flat_[a];
+                while (from < k && flat_[from].bottom < ra.top - 1)
                     ++from;
-                for (std::size_t b = from; b < k && flat_[b]->top <= ra.bottom + 1; ++b) {
-                    if (flat_[b]->bottom < ra.top - 1) continue;
+                for (std::size_t b = from; b < k && flat_[b].top <= ra.bottom + 1; ++b) {
+                    if (flat_[b].bottom < ra.top - 1) continue;
                     ++succCount[a];
                     ++predCount[b];
                     pred[b] = int(a);
@@ -501,8 +638,8 @@ private:
                 far = true;
             }
             if (!next) break;
-            left.push_back(*next);
             if (far) left.push_back(-1);
+            left.push_back(*next);
             used[std::size_t(*next)] = 1;
             node = *next;
         }
@@ -519,7 +656,7 @@ private:
             for (std::size_t c = 0; c < s.runs.size(); ++c) {
                 const double dx = s.first + int(c) - seed.x();
                 if (std::abs(dx) > kSeedReach) continue;
-                const TrackRun& r = *flat_[std::size_t(s.runs[c])];
+                const TrackRun& r = flat_[std::size_t(s.runs[c])];
                 const double dy = std::max({0.0, r.top - seed.y(), seed.y() - r.bottom});
                 const double d = std::hypot(dx, dy);
                 if (d < bestDistance || (d == bestDistance && !best)) {
@@ -533,8 +670,8 @@ private:
 
     // The run of a column nearest an expected row, when it is close enough: a run of the curve
     // within `reach` of it, or a straight line's run the row lies on.
-    const TrackRun* runNear(int x, double expected, double reach) const {
-        if (!columns_.hasColumn(x)) return nullptr;
+    std::optional<TrackRun> runNear(int x, double expected, double reach) const {
+        if (!columns_.hasColumn(x)) return std::nullopt;
         const TrackRun* best = nullptr;
         double bestDistance = 0;
         for (const TrackRun* r = columns_.begin(x); r != columns_.end(x); ++r) {
@@ -544,10 +681,8 @@ private:
                 bestDistance = d;
             }
         }
-        if (best) return best;
-        for (const TrackRun* r = columns_.lineBegin(x); r != columns_.lineEnd(x); ++r)
-            if (expected >= r->top - 1.5 && expected <= r->bottom + 1.5) return r;
-        return nullptr;
+        if (best) return *best;
+        return columns_.lineRunNear(x, expected, 1.5);
     }
 
     // The columns of a chain: the nodes' runs, the gaps between smoothly linked nodes bridged
@@ -581,7 +716,8 @@ private:
                                          (t3 - 2 * t2 + t) * span * p.endSlope +
                                          (-2 * t3 + 3 * t2) * s.startRow +
                                          (t3 - t2) * span * s.startSlope;
-                        if (const TrackRun* r = runNear(x, e, reach)) columns.push_back({x, r, e});
+                        if (const std::optional<TrackRun> r = runNear(x, e, reach))
+                            columns.push_back({x, *r, e});
                     }
                 }
                 for (std::size_t c = 0; c < s.runs.size(); ++c)
@@ -614,7 +750,7 @@ private:
         const std::size_t n = stretch.size();
         for (std::size_t i = 0; i < std::min<std::size_t>(n, kFitColumns); ++i) {
             const TrackedColumn& c = stretch[forward ? n - 1 - i : i];
-            recent.emplace_back(c.x, runPosition(*c.run, lineHeight_).value_or(c.run->centre));
+            recent.emplace_back(c.x, runPosition(c.run, lineHeight_).value_or(c.run.centre));
         }
         std::vector<TrackedColumn> out;
         int missed = 0;
@@ -634,13 +770,13 @@ private:
                 sxy += (px - mx) * (py - my);
             }
             const double e = my + (sxx > 0 ? sxy / sxx : 0.0) * (x - mx);
-            const TrackRun* r = runNear(x, e, std::min(reach, 1.5 + 0.5 * missed));
+            const std::optional<TrackRun> r = runNear(x, e, std::min(reach, 1.5 + 0.5 * missed));
             if (!r) {
                 if (++missed > kFollowMisses) break;
                 continue;
             }
             missed = 0;
-            out.push_back({x, r, e});
+            out.push_back({x, *r, e});
             recent.insert(recent.begin(), {x, runPosition(*r, lineHeight_).value_or(r->centre)});
             if (recent.size() > std::size_t(kFitColumns)) recent.pop_back();
         }
@@ -653,7 +789,7 @@ private:
     static constexpr double kSeedReach = 15;
 
     const ColumnRuns& columns_;
-    std::vector<const TrackRun*> flat_;
+    std::vector<TrackRun> flat_;
     std::vector<int> column_;
     std::vector<Stroke> strokes_;
     std::vector<int> nodes_;            // strokes long enough to be linked, by first column
@@ -668,7 +804,7 @@ private:
 std::vector<TrackedColumn> trackCurve(const ColumnRuns& runs, std::optional<QPointF> seed) {
     std::vector<TrackedColumn> path = Tracker(runs, false).track(seed);
     // Where nothing but straight lines has the curve colour, the curve is one of them (a
-    // constant drawn across the plot).
+    // constant drawn across the plot); lines of a lighter shade (a grid) are never curves.
     if (path.empty()) path = Tracker(runs, true).track(seed);
     return path;
 }

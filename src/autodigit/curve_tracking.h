@@ -19,10 +19,14 @@ struct TrackRun {
     bool hiddenAbove = false, hiddenBelow = false;
     // Made only of the pixels of a straight line: the curve may run along the line there.
     bool line = false;
+    // Holds a pixel of the curve colour itself (within the tolerance), not only mixes.
+    bool core = true;
 };
 
 // The runs of every column of an analysed area, top to bottom: the runs of curve pixels, and
-// apart from them the runs of straight lines.
+// apart from them, found where they are asked for, the runs of straight lines (a curve may run
+// along a line for a while). It reads the picture and the analysis it was built from, which
+// must outlive it.
 class ColumnRuns {
 public:
     int left() const { return left_; }
@@ -33,27 +37,34 @@ public:
     // The runs of image column x.
     const TrackRun* begin(int x) const { return runs_.data() + start_[std::size_t(x - left_)]; }
     const TrackRun* end(int x) const { return runs_.data() + start_[std::size_t(x - left_) + 1]; }
-    const TrackRun* lineBegin(int x) const {
-        return lineRuns_.data() + lineStart_[std::size_t(x - left_)];
-    }
-    const TrackRun* lineEnd(int x) const {
-        return lineRuns_.data() + lineStart_[std::size_t(x - left_) + 1];
-    }
+    // The run of a straight line in column x that ends within `reach` rows of `row`, if any:
+    // a stretch of at most a line's height made of line pixels (and in the distance mode of
+    // their anti-aliased edge).
+    std::optional<TrackRun> lineRunNear(int x, double row, double reach) const;
+    // Every such run of column x, top to bottom.
+    std::vector<TrackRun> lineRuns(int x) const;
     // The usual height of a whole run (the curve's thickness as the scan measures it).
     double lineHeight() const { return lineHeight_; }
 
 private:
     friend ColumnRuns buildColumnRuns(const Raster& raster, const InkRule& rule,
                                       const ChartCleanup& cleanup);
+    // The line run of the stretch of ink of column x that holds row y, if it is one.
+    std::optional<TrackRun> lineRunAt(int x, int y) const;
+
+    const Raster* raster_ = nullptr;
+    const InkRule* rule_ = nullptr;
+    const ChartCleanup* cleanup_ = nullptr;
+    int maxLineRun_ = 6;
     int left_ = 0, top_ = 0, bottom_ = -1;
-    std::vector<TrackRun> runs_, lineRuns_;
-    std::vector<std::size_t> start_{0}, lineStart_{0};
+    std::vector<TrackRun> runs_;
+    std::vector<std::size_t> start_{0};
     double lineHeight_ = 1;
 };
 
 // Reads the runs of the area the cleanup analysed, leaving out the masked shapes. A run's
 // straight-line pixels at its ends are cut off (the run is then hidden there); a run that is
-// line only is kept apart when it is as thin as a line (a vertical line's long runs go). In the
+// line only is left to lineRunNear() (a vertical line's long runs go). In the
 // distance mode a column's stretch of ink splits into the runs around its pixels within the
 // tolerance, each with up to two pixels of anti-aliased edge above and below; a stretch without
 // such a pixel is a thin line when its coverage adds up to a line's.
@@ -63,7 +74,7 @@ ColumnRuns buildColumnRuns(const Raster& raster, const InkRule& rule, const Char
 // (nothing where the run belongs to a stretch the path was built from).
 struct TrackedColumn {
     int x = 0;
-    const TrackRun* run = nullptr;
+    TrackRun run;
     std::optional<double> expected;
 };
 

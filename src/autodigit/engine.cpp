@@ -372,7 +372,7 @@ ScanOutcome cleanScan(const Raster& raster, const ScanSettings& s, const GridLin
         while (next != path.end() && next->x < x)
             ++next;
         if (next != path.end() && next->x == x)
-            if (const std::optional<double> y = rowOf(*next->run)) point(x, *y);
+            if (const std::optional<double> y = rowOf(next->run)) point(x, *y);
         if (done && !done(x)) return ScanOutcome::Stopped;
     }
     return ScanOutcome::Finished;

@@ -10,7 +10,15 @@ namespace quorvex {
 // Distance (not one of the program's original modes) compares colours by their CIELAB distance,
 // for anti-aliased and JPEG charts.
 // Vector: the paths of a vector picture (PDF, SVG) instead of its pixels.
-enum class RecognitionMode { Exact, Interval, ClosestHue, Brightness, TowardsBlack, Distance, Vector };
+enum class RecognitionMode {
+    Exact,
+    Interval,
+    ClosestHue,
+    Brightness,
+    TowardsBlack,
+    Distance,
+    Vector
+};
 enum class IntervalSide { Left, Both, Right };
 
 // The choices of recognition by colour distance, kept between runs: whether it is on, its
@@ -34,9 +42,9 @@ struct Recognition {
     Colour curve = kBlack;
     int interval = 0; // 0..300
     IntervalSide side = IntervalSide::Both;
-    int brightnessMax = 0; // 0..255
-    int tolerance = 25;    // 0..100: the largest CIELAB distance of a curve pixel (distance mode)
-    bool subPixel = false; // distance mode: points at the fractional centre of the curve's run
+    int brightnessMax = 0;  // 0..255
+    int tolerance = 25;     // 0..100: the largest CIELAB distance of a curve pixel (distance mode)
+    bool subPixel = false;  // distance mode: points at the fractional centre of the curve's run
     bool everyStep = false; // vector mode: a point every step along X, not every vertex
     // What of the curve colour is left out as no curve: straight horizontal and vertical lines
     // (axes, frame, grid, ticks), and text and legend samples. With either on, a one-valued scan

@@ -57,6 +57,30 @@ void releasePixels(void* block) noexcept {
     std::free(block);
 }
 
+ZeroedWords::ZeroedWords(std::size_t count) : count_(count) {
+    const std::size_t bytes = count * sizeof(std::uint64_t);
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (bytes >= 4 * kHugePage) {
+        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+        data_ = static_cast<std::uint64_t*>(block);
+        mapped_ = true;
+        return;
+    }
+    data_ = static_cast<std::uint64_t*>(std::calloc(count ? count : 1, sizeof(std::uint64_t)));
+    if (!data_) throw std::bad_alloc();
+}
+
+ZeroedWords::~ZeroedWords() {
+    if (mapped_)
+        munmap(data_, count_ * sizeof(std::uint64_t));
+    else
+        std::free(data_);
+}
+
 bool rasterSizeAllowed(long long width, long long height) {
     return width >= 0 && height >= 0 && width <= kMaxRasterSide && height <= kMaxRasterSide &&
            width * height <= kMaxRasterPixels;

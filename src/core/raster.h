@@ -53,6 +53,35 @@ private:
 void* allocatePixels(std::size_t bytes);
 void releasePixels(void* block) noexcept;
 
+// Zeroed words for large scratch arrays (the bit planes of a scan): fresh pages come zeroed
+// from the system, so nothing is written before use; large ones on 2 MiB pages where offered.
+class ZeroedWords {
+public:
+    ZeroedWords() = default;
+    explicit ZeroedWords(std::size_t count);
+    ~ZeroedWords();
+    ZeroedWords(ZeroedWords&& other) noexcept { swap(other); }
+    ZeroedWords& operator=(ZeroedWords&& other) noexcept {
+        ZeroedWords(std::move(other)).swap(*this);
+        return *this;
+    }
+    ZeroedWords(const ZeroedWords&) = delete;
+    ZeroedWords& operator=(const ZeroedWords&) = delete;
+    std::uint64_t* data() { return data_; }
+    const std::uint64_t* data() const { return data_; }
+    std::size_t size() const { return count_; }
+
+private:
+    void swap(ZeroedWords& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(count_, other.count_);
+        std::swap(mapped_, other.mapped_);
+    }
+    std::uint64_t* data_ = nullptr;
+    std::size_t count_ = 0;
+    bool mapped_ = false;
+};
+
 template <typename T> struct PixelAllocator {
     using value_type = T;
     PixelAllocator() = default;
