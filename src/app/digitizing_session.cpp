@@ -35,6 +35,8 @@ void DigitizingSession::resetAfterNewImage(TableOnReset table) {
     swallowNextClick = false;
     markers.setCount(0);
     bezierUsed = false;
+    curveSeed.reset();
+    showLeftOut(nullptr);
     // The drawings over the old picture go with it (after a rotation too: they would not fit).
     document_.marks.reset(width, height);
     // Calibration: the whole image, corner values 0; the rectangle is not on the new picture.
@@ -190,7 +192,20 @@ void DigitizingSession::setMarkerSizeField(int size) {
 
 void DigitizingSession::setCurveColour(Colour colour) {
     curveColour_ = colour;
+    curveSeed.reset();
     emit curveColourChanged(colour);
+}
+
+void DigitizingSession::pickCurveColour(QPoint pixel) {
+    if (!document_.raster.contains(pixel.x(), pixel.y())) return;
+    setCurveColour(document_.raster.pixel(pixel.x(), pixel.y()));
+    curveSeed = QPointF(pixel);
+}
+
+void DigitizingSession::showLeftOut(std::shared_ptr<const ChartCleanup> leftOut) {
+    if (!leftOut && !leftOut_) return;
+    leftOut_ = std::move(leftOut);
+    emit leftOutChanged();
 }
 
 std::optional<double> DigitizingSession::correctedRow(double u, double v, int window) const {
@@ -268,6 +283,7 @@ DigitizingProfile DigitizingSession::profile(QChar separator) const {
         scan.recognition.mode = s.distance.on ? RecognitionMode::Distance : RecognitionMode::Exact;
         scan.recognition.tolerance = s.distance.tolerance;
         scan.recognition.subPixel = s.distance.subPixel;
+        scan.recognition.cleanup = s.cleanup;
     }
     scan.recognition.curve = s.curveColour();
     if (!s.document().raster.isEmpty())
@@ -315,6 +331,7 @@ void DigitizingSession::applyProfile(const DigitizingProfile& profile, QChar sep
     s.scanChoices = ScanChoices{scan.recognition, scan.grid, profile.gridRows, profile.gridColumns};
     distance = {scan.recognition.mode == RecognitionMode::Distance, scan.recognition.tolerance,
                 scan.recognition.subPixel};
+    cleanup = scan.recognition.cleanup;
 }
 
 // ---- undo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autodigit/chart_cleanup.h"
 #include "autodigit/grid.h"
 #include "autodigit/profile.h"
 #include "autodigit/recognition.h"
@@ -15,6 +16,7 @@
 #include <QRect>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorvex {
@@ -157,7 +159,17 @@ public:
     Colour curveColour() const { return curveColour_; }
     void setCurveColour(Colour colour);
     DistanceOptions distance;
+    CleanupChoices cleanup; // what of the curve colour runs leave out, as last chosen
     std::optional<ScanChoices> scanChoices;
+    // Where the user clicked on the picture to take the curve colour: an automatic run follows
+    // the curve through that point (several curves may have the colour). Dropped with the
+    // picture and when the colour is chosen otherwise.
+    std::optional<QPointF> curveSeed;
+    void pickCurveColour(QPoint pixel);
+    // What a run would leave out of the picture as no curve, shown over it while the run's
+    // settings are open; nullptr shows nothing.
+    void showLeftOut(std::shared_ptr<const ChartCleanup> leftOut);
+    const std::shared_ptr<const ChartCleanup>& leftOut() const { return leftOut_; }
     double viewScale = 1.0;
     bool hairLines = true;
     // The row a click snaps to when self-correction is on: the curve's run by the chosen
@@ -280,8 +292,10 @@ signals:
     void overlayCircleAdded(QPointF centre, double radius, Colour colour);
     void overlayCirclesCleared();
     void overlayLineChanged(std::optional<QLineF> line, Colour colour);
+    void leftOutChanged();
 
 private:
+    std::shared_ptr<const ChartCleanup> leftOut_;
     ImageDocument document_;
     Table* table_;
     TableHistory* history_;

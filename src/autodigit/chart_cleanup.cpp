@@ -159,6 +159,7 @@ struct RowRun {
     int y, a, b; // plane offsets
     int label;
     std::uint8_t touch; // which neighbours are straight-line pixels (Touch bits)
+    bool crossed;       // the shape goes on across a line from here
 };
 enum Touch : std::uint8_t { Above = 1, Below = 2, Left = 4, Right = 8 };
 
@@ -170,6 +171,7 @@ struct ComponentStats {
     // line touches it inside the box.
     std::uint8_t sides = 0;
     bool inside = false;
+    bool crossed = false; // goes on across a line
     bool touches() const { return sides != 0 || inside; }
     int sideCount() const { return __builtin_popcount(sides); }
     int width() const { return maxX - minX + 1; }
@@ -223,7 +225,7 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
                 const int r1 = findRoot(parent, runs[q].label), r2 = findRoot(parent, label);
                 if (r1 != r2) parent[std::size_t(std::max(r1, r2))] = std::min(r1, r2);
             }
-            runs.push_back({j, a, b, label, 0});
+            runs.push_back({j, a, b, label, 0, false});
         });
         previousFrom = rowStart[std::size_t(j)];
         previousTo = runs.size();
@@ -272,6 +274,7 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
                     if (const RowRun* other = runAt(j + dj + dk, x)) {
                         unite(run.label, other->label);
                         touch &= std::uint8_t(~side);
+                        run.crossed = true;
                     }
             }
         }
@@ -290,6 +293,7 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
                     if (const RowRun* other = runAt(y, c + dx)) {
                         unite(run.label, other->label);
                         touch &= std::uint8_t(~side);
+                        run.crossed = true;
                     }
             }
         }
@@ -324,6 +328,7 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
         s.sxy += y * sumX;
     }
     for (const RowRun& run : runs) {
+        if (run.crossed) stats[std::size_t(run.label)].crossed = true;
         if (!run.touch) continue;
         ComponentStats& s = stats[std::size_t(run.label)];
         const std::uint8_t before = s.sides;
@@ -409,6 +414,12 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
                 // piece of a curve cut by lines meets them with both its ends.
                 masked[i] = 1;
             }
+            continue;
+        }
+        // A tick mark across a line: a short thin stroke the line runs through.
+        if (s.crossed && std::max(w, h) <= glyph && (w <= t + 2 || h <= t + 2)) {
+            masked[i] = 1;
+            kinds[i] = MaskedKind::Tick;
             continue;
         }
         if (h <= std::max(t + 2, 3) && w >= 3 * h && w >= 6 && w <= width / 5 && s.flatness() < 0.2)

@@ -106,18 +106,6 @@ private:
     mutable std::vector<Slot> cache_;
 };
 
-// What the scan leaves out of a chart so that only curves remain: straight lines of the curve
-// colour (axes, frame, grid, tick marks, caps) and small shapes of the curve colour that are no
-// curve (tick labels, annotations, legend samples).
-struct CleanupChoices {
-    bool lines = true; // straight horizontal and vertical lines
-    bool text = true;  // text, ticks and legend samples
-    bool any() const { return lines || text; }
-};
-inline CleanupChoices cleanupChoices(const Recognition& r) {
-    return {r.ignoreLines, r.ignoreText};
-}
-
 // A straight line found: its pixels' rows (horizontal) or columns (vertical) and extent.
 struct StraightLine {
     bool horizontal = true;

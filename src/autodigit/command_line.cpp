@@ -337,9 +337,9 @@ Options parse(const QStringList& args) {
             const auto k = reals<2>(value(), a);
             s.seed = QPointF(k[0], k[1]);
         } else if (a == QLatin1String("--keep-lines"))
-            r.ignoreLines = false;
+            r.cleanup.lines = false;
         else if (a == QLatin1String("--keep-text"))
-            r.ignoreText = false;
+            r.cleanup.text = false;
         else if (a == QLatin1String("-o"))
             o.output = value();
         else if (a == QLatin1String("--profile") || a == QLatin1String("--project"))

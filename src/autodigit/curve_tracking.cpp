@@ -27,7 +27,7 @@ struct Pixel {
 class RunBuilder {
 public:
     RunBuilder(const Raster& raster, const InkRule& rule, const ChartCleanup& cleanup)
-        : raster_(raster), rule_(rule), area_(cleanup.area),
+        : raster_(raster), rule_(rule), cleanup_(cleanup), area_(cleanup.area),
           maxLineRun_(std::max(3 * cleanup.thickness + 2, 6)), thin_(rule.thinLineInk()) {}
 
     // One column's stretch of consecutive ink pixels.
@@ -40,7 +40,7 @@ public:
             // A horizontal line crossing the column (see ColumnRuns::lineRunNear). A vertical
             // line's long stretch goes, but for where a curve of another shade crosses it (its
             // colour within the tolerance, the line's not).
-            if (n > maxLineRun_ && rule_.distanceMode()) crossings(px, runs);
+            if (n > maxLineRun_ && rule_.distanceMode()) crossings(x, px, runs);
             return;
         }
         int i1 = n - 1;
@@ -109,8 +109,19 @@ private:
         run.centre = weighted / run.strength;
         return run;
     }
-    void crossings(const std::vector<Pixel>& px, std::vector<TrackRun>& runs) const {
+    // The curve of another shade crossing a vertical line in column x: groups of pixels within
+    // the tolerance with ink of the curve beside them (neither line nor left out) on a side.
+    void crossings(int x, const std::vector<Pixel>& px, std::vector<TrackRun>& runs) const {
         const int n = int(px.size());
+        const auto curveBeside = [&](int row) {
+            for (const int dx : {-1, 1})
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (cleanup_.ink.test(x + dx, row + dy) &&
+                        !cleanup_.lines.test(x + dx, row + dy) &&
+                        !cleanup_.masked.test(x + dx, row + dy))
+                        return true;
+            return false;
+        };
         for (int i = 0; i < n;) {
             if (!px[std::size_t(i)].core) {
                 ++i;
@@ -119,9 +130,12 @@ private:
             int j = i;
             while (j + 1 < n && px[std::size_t(j) + 1].core)
                 ++j;
-            if (i > 0 && j < n - 1 && j - i + 1 <= maxLineRun_)
-                runs.push_back(make(px, std::max(i - kEdgeRows, 0), std::min(j + kEdgeRows, n - 1),
-                                    false, false));
+            bool beside = false;
+            for (int k = i; k <= j && !beside; ++k)
+                beside = curveBeside(px[std::size_t(k)].row);
+            // Only the curve's own pixels: its edge here is mixed with the line's.
+            if (beside && i > 0 && j < n - 1 && j - i + 1 <= maxLineRun_)
+                runs.push_back(make(px, i, j, false, false));
             i = j + 1;
         }
     }
@@ -153,6 +167,7 @@ public:
 
     const Raster& raster_;
     const InkRule& rule_;
+    const ChartCleanup& cleanup_;
     QRect area_;
     int maxLineRun_;
     const ThinLineInk& thin_;
@@ -405,21 +420,6 @@ public:
                 }
             }
         }
-        for (std::size_t n = 0; n < nodes_.size(); ++n) {
-            const Stroke& st = stroke(int(n));
-            fprintf(stderr, "N %d..%d start %.2f/%.3f end %.2f/%.3f pred %d succ %d\n", st.first,
-                    st.last(), st.startRow, st.startSlope, st.endRow, st.endSlope,
-                    hasPredecessor_[n], hasSuccessor_[n]);
-        }
-        for (int n : best) {
-            if (n < 0) {
-                fprintf(stderr, "  far\n");
-                continue;
-            }
-            const Stroke& st = stroke(n);
-            fprintf(stderr, "node %d..%d start %.2f/%.3f end %.2f/%.3f\n", st.first, st.last(),
-                    st.startRow, st.startSlope, st.endRow, st.endSlope);
-        }
         return assemble(best);
     }
 
@@ -485,20 +485,29 @@ private:
     }
 
     // Least-squares lines through the first and the last few points of a stroke.
+    // Swollen runs (something touching the curve) do not count, where others are left.
     void fitEnds(Stroke& s) const {
         const int n = int(s.runs.size()), m = std::min(n, kFitColumns);
         const auto fit = [&](int from, int at, double& row, double& slope) {
             double sx = 0, sy = 0, sxx = 0, sxy = 0;
-            for (int i = from; i < from + m; ++i) {
-                const double x = i, y = position(s.runs[std::size_t(i)]);
-                sx += x;
-                sy += y;
-                sxx += x * x;
-                sxy += x * y;
+            int count = 0;
+            for (const bool all : {false, true}) {
+                for (int i = from; i < from + m; ++i) {
+                    if (!all && swollen(s, std::size_t(i))) continue;
+                    const double x = i, y = position(s.runs[std::size_t(i)]);
+                    sx += x;
+                    sy += y;
+                    sxx += x * x;
+                    sxy += x * y;
+                    ++count;
+                }
+                if (count >= 2) break;
+                sx = sy = sxx = sxy = 0;
+                count = 0;
             }
-            const double det = m * sxx - sx * sx;
-            slope = det > 0 ? (m * sxy - sx * sy) / det : 0;
-            row = (sy - slope * sx) / m + slope * at;
+            const double det = count * sxx - sx * sx;
+            slope = det > 0 ? (count * sxy - sx * sy) / det : 0;
+            row = (sy - slope * sx) / count + slope * at;
         };
         fit(0, 0, s.startRow, s.startSlope);
         fit(n - m, n - 1, s.endRow, s.endSlope);
@@ -580,7 +589,53 @@ private:
             startingIn(s.last() + 1, s.last() + maxGap_ + 1, consider);
         else
             endingIn(s.first - maxGap_ - 1, s.first - 1, consider);
-        return best;
+        if (best) return best;
+        return alongLine(node, forward, used).first;
+    }
+
+    // The stroke a straight line carries the curve to from the end of a node: the line's runs
+    // right beside the node's end, column by column, to where a stroke starts on them (a curve
+    // that runs along a grid line for a while, however it turns onto it and off it). The
+    // stroke, and the rows of the line in the columns between.
+    std::pair<std::optional<int>, std::vector<TrackRun>>
+    alongLine(int node, bool forward, const std::vector<char>& used) const {
+        const Stroke& s = stroke(node);
+        const TrackRun& end = flat_[std::size_t(forward ? s.runs.back() : s.runs.front())];
+        const int step = forward ? 1 : -1;
+        std::vector<TrackRun> path;
+        double row = end.centre;
+        double reach = (end.bottom - end.top) / 2.0 + 2;
+        // Where the curve leaves the line, its pixels and the line's run together for a few
+        // columns: the next stroke may start a little after the line's last run.
+        int beyond = 0;
+        for (int x = (forward ? s.last() : s.first) + step;
+             columns_.hasColumn(x) && beyond <= kLeaveLineColumns; x += step) {
+            // A stroke that starts (ends) here on the line takes the curve on.
+            if (!path.empty()) {
+                const auto& ends = forward ? byFirst_ : byLast_;
+                for (int other : ends) {
+                    const Stroke& o = stroke(other);
+                    if ((forward ? o.first : o.last()) != x || used[std::size_t(other)]) continue;
+                    const TrackRun& r =
+                        flat_[std::size_t(forward ? o.runs.front() : o.runs.back())];
+                    const double near = reach + lineHeight_ + 1 + 2 * beyond;
+                    if (r.top <= row + near && r.bottom >= row - near) return {other, path};
+                }
+            }
+            if (beyond > 0) {
+                ++beyond;
+                continue;
+            }
+            const std::optional<TrackRun> line = columns_.lineRunNear(x, row, reach);
+            if (!line) {
+                beyond = 1;
+                continue;
+            }
+            path.push_back(*line);
+            row = line->centre;
+            reach = 1.0;
+        }
+        return {std::nullopt, {}};
     }
 
     // The columns of a curve found by smooth links alone from a node, up to a limit.
@@ -670,11 +725,16 @@ private:
 
     // The run of a column nearest an expected row, when it is close enough: a run of the curve
     // within `reach` of it, or a straight line's run the row lies on.
-    std::optional<TrackRun> runNear(int x, double expected, double reach) const {
+    std::optional<TrackRun> runNear(int x, double expected, double slope, double reach) const {
         if (!columns_.hasColumn(x)) return std::nullopt;
+        // A run much taller than the curve crossing the column at this slope holds something
+        // else that touches the curve (a letter): its centre is not the curve's.
+        const double tallest =
+            1.25 * (lineHeight_ * std::sqrt(1 + slope * slope) + std::abs(slope)) + 1.5;
         const TrackRun* best = nullptr;
         double bestDistance = 0;
         for (const TrackRun* r = columns_.begin(x); r != columns_.end(x); ++r) {
+            if (r->bottom - r->top + 1 > tallest) continue;
             const double d = std::abs(runPosition(*r, lineHeight_).value_or(r->centre) - expected);
             if (d <= reach && (!best || d < bestDistance)) {
                 best = r;
@@ -683,6 +743,58 @@ private:
         }
         if (best) return *best;
         return columns_.lineRunNear(x, expected, 1.5);
+    }
+
+    double runHeight(const Stroke& s, std::size_t c) const {
+        const TrackRun& r = flat_[std::size_t(s.runs[c])];
+        return double(r.bottom - r.top + 1);
+    }
+    // The usual height of a stroke's runs around a column.
+    double usualHeight(const Stroke& s, std::size_t c) const {
+        const std::size_t from = c >= kFitColumns ? c - kFitColumns : 0;
+        const std::size_t to = std::min(s.runs.size(), c + kFitColumns + 1);
+        std::vector<double> around;
+        for (std::size_t i = from; i < to; ++i)
+            around.push_back(runHeight(s, i));
+        std::nth_element(around.begin(), around.begin() + std::ptrdiff_t(around.size() / 2),
+                         around.end());
+        return around[around.size() / 2];
+    }
+    // Whether the run of a stroke's column is much thicker than the stroke around it: something
+    // else of the curve colour (a letter, a marker) lies over the curve there.
+    bool swollen(const Stroke& s, std::size_t c) const {
+        return runHeight(s, c) > 1.6 * usualHeight(s, c) + 1.5;
+    }
+    // The part of a stroke's run that is the curve. A run somewhat thicker than the stroke
+    // around it has something touching the curve on one side: the curve is the band of the
+    // usual height at the end where the runs beside lead. A run much thicker gives nothing.
+    std::optional<TrackRun> curvePart(const Stroke& s, std::size_t c) const {
+        TrackRun run = flat_[std::size_t(s.runs[c])];
+        const double usual = usualHeight(s, c), height = runHeight(s, c);
+        if (height <= usual + 1.5) return run;
+        if (height > 1.6 * usual + 1.5) return std::nullopt;
+        // The nearest ordinary runs on both sides lead to the curve's row here.
+        std::optional<std::pair<std::size_t, double>> before, after;
+        for (std::size_t i = c; i-- > 0 && c - i <= kFitColumns && !before;)
+            if (runHeight(s, i) <= usual + 1.5) before = {i, flat_[std::size_t(s.runs[i])].centre};
+        for (std::size_t i = c + 1; i < s.runs.size() && i - c <= kFitColumns && !after; ++i)
+            if (runHeight(s, i) <= usual + 1.5) after = {i, flat_[std::size_t(s.runs[i])].centre};
+        if (!before && !after) return std::nullopt;
+        double expected = before ? before->second : after->second;
+        if (before && after)
+            expected = before->second + (after->second - before->second) *
+                                            double(c - before->first) /
+                                            double(after->first - before->first);
+        const int band = int(std::lround(usual));
+        const double upper = run.top + (band - 1) / 2.0, lower = run.bottom - (band - 1) / 2.0;
+        if (std::abs(upper - expected) <= std::abs(lower - expected))
+            run.bottom = run.top + band - 1;
+        else
+            run.top = run.bottom - band + 1;
+        run.centre = (run.top + run.bottom) / 2.0;
+        run.strength = band;
+        run.hiddenAbove = run.hiddenBelow = false;
+        return run;
     }
 
     // The columns of a chain: the nodes' runs, the gaps between smoothly linked nodes bridged
@@ -698,6 +810,9 @@ private:
             groups.back().push_back(entry);
         }
         const double reach = std::max(2.0, lineHeight_);
+        // Between two stretches the path is well known: a run must lie close to it.
+        const double bridgeReach = 1.0 + 0.25 * lineHeight_;
+        const std::vector<char> unused(nodes_.size(), 0);
         std::vector<TrackedColumn> out;
         int limitLeft = columns_.left() - 1;
         for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -706,7 +821,13 @@ private:
             std::vector<TrackedColumn> columns;
             for (std::size_t i = 0; i < group.size(); ++i) {
                 const Stroke& s = stroke(group[i]);
-                if (i > 0) {
+                if (i > 0 && !continuation(group[i - 1], group[i])) {
+                    // A straight line carries the curve between the two strokes.
+                    const auto [next, path] = alongLine(group[i - 1], true, unused);
+                    for (std::size_t k = 0; next == group[i] && k < path.size(); ++k)
+                        columns.push_back(
+                            {stroke(group[i - 1]).last() + 1 + int(k), path[k], path[k].centre});
+                } else if (i > 0) {
                     // A cubic between the ends of the two strokes, in their directions.
                     const Stroke& p = stroke(group[i - 1]);
                     const double x0 = p.last(), x1 = s.first, span = x1 - x0;
@@ -716,13 +837,16 @@ private:
                                          (t3 - 2 * t2 + t) * span * p.endSlope +
                                          (-2 * t3 + 3 * t2) * s.startRow +
                                          (t3 - t2) * span * s.startSlope;
-                        if (const std::optional<TrackRun> r = runNear(x, e, reach))
+                        const double slope = ((6 * t2 - 6 * t) * (p.endRow - s.startRow)) / span +
+                                             (3 * t2 - 4 * t + 1) * p.endSlope +
+                                             (3 * t2 - 2 * t) * s.startSlope;
+                        if (const std::optional<TrackRun> r = runNear(x, e, slope, bridgeReach))
                             columns.push_back({x, *r, e});
                     }
                 }
                 for (std::size_t c = 0; c < s.runs.size(); ++c)
-                    columns.push_back(
-                        {s.first + int(c), flat_[std::size_t(s.runs[c])], std::nullopt});
+                    if (const std::optional<TrackRun> run = curvePart(s, c))
+                        columns.push_back({s.first + int(c), *run, std::nullopt});
             }
             // The next group's first column bounds this one's extension to the right.
             int limitRight = columns_.left() + columns_.columns();
@@ -770,7 +894,12 @@ private:
                 sxy += (px - mx) * (py - my);
             }
             const double e = my + (sxx > 0 ? sxy / sxx : 0.0) * (x - mx);
-            const std::optional<TrackRun> r = runNear(x, e, std::min(reach, 1.5 + 0.5 * missed));
+
+            const double slope = sxx > 0 ? sxy / sxx : 0.0;
+            // A straight line is taken only where the curve runs along it, not where the curve
+            // would cross it beyond its end.
+            std::optional<TrackRun> r = runNear(x, e, slope, std::min(reach, 1.5 + 0.5 * missed));
+            if (r && r->line && std::abs(slope) > kAlongLineSlope) r.reset();
             if (!r) {
                 if (++missed > kFollowMisses) break;
                 continue;
@@ -786,6 +915,10 @@ private:
     static constexpr std::size_t kMinNodeColumns = 4;
     static constexpr int kFitColumns = 10;
     static constexpr int kFollowMisses = 8;
+    // Rows per column a curve may climb and still run along a horizontal line.
+    static constexpr double kAlongLineSlope = 0.25;
+    // Columns from a line's last run to the stroke that leaves it.
+    static constexpr int kLeaveLineColumns = 6;
     static constexpr double kSeedReach = 15;
 
     const ColumnRuns& columns_;

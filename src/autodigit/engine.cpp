@@ -330,7 +330,7 @@ ScanOutcome cleanScan(const Raster& raster, const ScanSettings& s, const GridLin
     std::vector<int> gridRows;
     if (rowTestActive(s, lines)) gridRows = lines.horizontal;
     const ChartCleanup cleanup =
-        analyseChart(raster, rule, area, cleanupChoices(r), gridRows, s.grid.lineWidthH);
+        analyseChart(raster, rule, area, r.cleanup, gridRows, s.grid.lineWidthH);
     const bool distance = r.mode == RecognitionMode::Distance;
     if (r.closestModes() || (!s.oneValued && !distance))
         return transposedScan(raster, s, lines, columns, point, done, &cleanup);
@@ -411,7 +411,7 @@ std::vector<int> scanColumns(const Raster& raster, const ScanSettings& s, const 
 ScanOutcome scanArea(const Raster& raster, const ScanSettings& s, const GridLines& lines,
                      const PointSink& point, const ColumnDone& done) {
     const std::vector<int> columns = scanColumns(raster, s, lines);
-    if (s.recognition.mode == RecognitionMode::Distance || cleanupChoices(s.recognition).any())
+    if (s.recognition.mode == RecognitionMode::Distance || s.recognition.cleanup.any())
         return cleanScan(raster, s, lines, columns, point, done);
     if (!s.recognition.closestModes() && s.oneValued)
         return oneValuedRunScan(raster, s, lines, columns, point, done);

@@ -169,7 +169,9 @@ QByteArray profileJson(const DigitizingProfile& p) {
         {"side", intervalSideName(s.recognition.side)},
         {"brightness", s.recognition.brightnessMax},
         {"tolerance", s.recognition.tolerance},
-        {"subPixel", s.recognition.subPixel}};
+        {"subPixel", s.recognition.subPixel},
+        {"ignoreLines", s.recognition.cleanup.lines},
+        {"ignoreText", s.recognition.cleanup.text}};
     if (s.recognition.mode == RecognitionMode::Vector)
         recognition.insert("everyStep", s.recognition.everyStep);
     QJsonObject scan{{"area", numbers({s.area.left, s.area.top, s.area.right, s.area.bottom})},
@@ -273,6 +275,8 @@ DigitizingProfile parseProfile(const QByteArray& json) {
     r.tolerance = rec.integer("tolerance", 25, 0, 100);
     r.subPixel = rec.boolean("subPixel", false);
     r.everyStep = rec.boolean("everyStep", false);
+    r.cleanup.lines = rec.boolean("ignoreLines", true);
+    r.cleanup.text = rec.boolean("ignoreText", true);
 
     const Reader scan = top.child("scan");
     ScanSettings& s = p.scan;

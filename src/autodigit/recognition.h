@@ -32,6 +32,15 @@ struct DistanceOptions {
     }
 };
 
+// What of the curve colour a scan leaves out as no curve: straight horizontal and vertical
+// lines (axes, frame, grid, tick marks), and text and legend samples. Kept between runs.
+struct CleanupChoices {
+    bool lines = true; // "Ignore straight lines of the curve colour"
+    bool text = true;  // "Ignore text and legends of the curve colour"
+    bool any() const { return lines || text; }
+    bool operator==(const CleanupChoices& o) const { return lines == o.lines && text == o.text; }
+};
+
 // The pixel value that stands for "outside the image": it never matches.
 constexpr std::int64_t kOutsideImage = 0x7FFFFFFF;
 
@@ -46,11 +55,9 @@ struct Recognition {
     int tolerance = 25;     // 0..100: the largest CIELAB distance of a curve pixel (distance mode)
     bool subPixel = false;  // distance mode: points at the fractional centre of the curve's run
     bool everyStep = false; // vector mode: a point every step along X, not every vertex
-    // What of the curve colour is left out as no curve: straight horizontal and vertical lines
-    // (axes, frame, grid, ticks), and text and legend samples. With either on, a one-valued scan
+    // What of the curve colour is left out as no curve. With either on, a one-valued scan
     // follows one curve from column to column (the distance mode always does).
-    bool ignoreLines = true;
-    bool ignoreText = true;
+    CleanupChoices cleanup;
 
     // (lo, hi): h = interval / 2 rounded half to even; left: C-h..C, both: C-h..C+h, right: C..C+h.
     std::int64_t low() const;

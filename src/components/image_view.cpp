@@ -51,6 +51,35 @@ void ImageView::paintMarks(QPainter& painter, const QRectF& source, double scale
     }
 }
 
+void ImageView::setLeftOut(std::shared_ptr<const ChartCleanup> leftOut) {
+    leftOut_ = std::move(leftOut);
+    update();
+}
+
+void ImageView::paintLeftOut(QPainter& painter, const QRectF& source, double scaleX,
+                             double scaleY) {
+    if (!leftOut_) return;
+    const QRect area = source.toAlignedRect().intersected(leftOut_->area);
+    if (area.isEmpty()) return;
+    QImage shown(area.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    const QRgb line = qPremultiply(qRgba(255, 0, 255, 150));
+    const QRgb masked = qPremultiply(qRgba(255, 140, 0, 170));
+    for (int y = 0; y < area.height(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            const int ix = area.left() + x, iy = area.top() + y;
+            if (leftOut_->lines.test(ix, iy))
+                out[x] = line;
+            else if (leftOut_->masked.test(ix, iy))
+                out[x] = masked;
+        }
+    }
+    painter.drawImage(QRectF(area.left() * scaleX, area.top() * scaleY, area.width() * scaleX,
+                             area.height() * scaleY),
+                      shown);
+}
+
 void ImageView::addOverlayCircle(QPointF centre, double radius, Colour colour) {
     circles_.push_back({centre, radius, colour});
     update(QRectF(centre.x() - radius - 1, centre.y() - radius - 1, 2 * radius + 3, 2 * radius + 3)
@@ -106,6 +135,7 @@ void ImageView::paintEvent(QPaintEvent* event) {
     if (picture_.size() == size()) {
         painter.drawImage(event->rect(), picture_, event->rect());
         paintMarks(painter, event->rect(), 1.0, 1.0);
+        paintLeftOut(painter, event->rect(), 1.0, 1.0);
     } else {
         // Stretched: draw only the source part behind the exposed rectangle.
         const double sx = picture_.width() / double(width()),
@@ -117,6 +147,7 @@ void ImageView::paintEvent(QPaintEvent* event) {
         painter.save();
         painter.setClipRect(target);
         paintMarks(painter, source, 1.0 / sx, 1.0 / sy);
+        paintLeftOut(painter, source, 1.0 / sx, 1.0 / sy);
         painter.restore();
     }
     if (!circles_.empty()) {

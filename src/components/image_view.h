@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autodigit/chart_cleanup.h"
 #include "core/mark_layer.h"
 #include "core/raster.h"
 
@@ -7,6 +8,7 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,6 +48,10 @@ public:
     std::optional<QLineF> overlayLine() const { return line_; }
     const std::vector<OverlayCircle>& overlayCircles() const { return circles_; }
     std::optional<QPointF> guideLines() const { return guide_; }
+    // What a scan leaves out as no curve, shown in translucent colours over the picture
+    // (straight lines magenta, text, ticks and legend samples orange); nullptr: nothing.
+    void setLeftOut(std::shared_ptr<const ChartCleanup> leftOut);
+    const std::shared_ptr<const ChartCleanup>& leftOut() const { return leftOut_; }
 
 signals:
     void mousePressed(QMouseEvent* event);
@@ -64,6 +70,8 @@ private:
 
     // Paints the mark layer's tiles that meet the exposed part of the picture.
     void paintMarks(QPainter& painter, const QRectF& source, double scaleX, double scaleY);
+    // Paints what is left out over the exposed part of the picture.
+    void paintLeftOut(QPainter& painter, const QRectF& source, double scaleX, double scaleY);
 
     const Raster* raster_ = nullptr;
     const MarkLayer* marks_ = nullptr;
@@ -72,6 +80,7 @@ private:
     std::vector<OverlayCircle> circles_;
     std::optional<QLineF> line_;
     Colour lineColour_ = kRed;
+    std::shared_ptr<const ChartCleanup> leftOut_;
 };
 
 } // namespace quorvex

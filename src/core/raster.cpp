@@ -61,7 +61,8 @@ ZeroedWords::ZeroedWords(std::size_t count) : count_(count) {
     const std::size_t bytes = count * sizeof(std::uint64_t);
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
     if (bytes >= 4 * kHugePage) {
-        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* block =
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
         madvise(block, bytes, MADV_HUGEPAGE);

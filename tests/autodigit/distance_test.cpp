@@ -135,7 +135,7 @@ TEST(DistanceScan, FollowsTheCurveThroughACrossing) {
     // when they are not left out.
     s.oneValued = false;
     for (const bool leaveOut : {true, false}) {
-        s.recognition.ignoreLines = s.recognition.ignoreText = leaveOut;
+        s.recognition.cleanup = {leaveOut, leaveOut};
         int onThinLine = 0, onLegend = 0, onCurve = 0;
         for (const auto& [x, y] : scan(r, s)) {
             onThinLine += std::abs(y - 40) < 0.01 && std::abs(40 - (5 + x * 3 / 4 + 1)) > 3;
@@ -160,7 +160,7 @@ TEST(DistanceScan, GridRowsAreLeftOut) {
         r.setPixel(x, 45, makeColour(250, 10, 10));
     }
     ScanSettings s = distanceSettings(r, kRed);
-    s.recognition.ignoreLines = false; // the row at 45 stands for a flat curve
+    s.recognition.cleanup.lines = false; // the row at 45 stands for a flat curve
     s.oneValued = false;
     s.grid.typedOn = true;
     s.grid.lineWidthH = 1;

@@ -23,8 +23,7 @@ Points scan(const Raster& r, const ScanSettings& s, const GridLines& lines = {})
 ScanSettings settingsFor(const Raster& r, Colour curve) {
     ScanSettings s;
     s.recognition.curve = curve;
-    s.recognition.ignoreLines = false;
-    s.recognition.ignoreText = false;
+    s.recognition.cleanup = {false, false};
     s.area = {0, 0, r.width() - 1, r.height() - 1};
     s.selfCorrection = false;
     return s;
@@ -409,7 +408,7 @@ TEST(Engine, FastScanGivesExactlyTheColumnByColumnPoints) {
                                          RecognitionMode::ClosestHue, RecognitionMode::Brightness,
                                          RecognitionMode::TowardsBlack};
         s.recognition.mode = modes[std::rand() % 5];
-        s.recognition.ignoreLines = s.recognition.ignoreText = false;
+        s.recognition.cleanup = {false, false};
         s.recognition.curve = palette[1 + std::rand() % 5];
         s.recognition.interval = std::rand() % 40;
         s.recognition.side = static_cast<IntervalSide>(std::rand() % 3);

@@ -89,6 +89,8 @@ void MainWindow::loadSettings() {
     session_.distance.tolerance =
         std::clamp(ini_.readInteger(ini::kAuto, ini::kDistanceTolerance, 25), 0, 100);
     session_.distance.subPixel = ini_.readBool(ini::kAuto, ini::kSubPixel, false);
+    session_.cleanup.lines = ini_.readBool(ini::kAuto, ini::kIgnoreLines, true);
+    session_.cleanup.text = ini_.readBool(ini::kAuto, ini::kIgnoreText, true);
     const int depth = std::clamp(ini_.readInteger(ini::kAuto, ini::kCorrectionValue, 15), 2, 30);
     session_.changeOptions([depth](DigitizingOptions& o) { o.correctionDepth = depth; });
     picture_->clearTableItem()->setChecked(ini_.readBool(ini::kImage, ini::kClearTable, true));
@@ -176,6 +178,7 @@ void MainWindow::saveSettings() {
 void MainWindow::loadDefaultOptions() {
     grapherPage_->setPointSize(2);
     session_.distance = DistanceOptions();
+    session_.cleanup = CleanupChoices();
     session_.changeOptions([](DigitizingOptions& o) {
         o.selfCorrection = true;
         o.polyBezier = false;

@@ -1,6 +1,7 @@
 #include "autodigit/gui/auto_digitize_controller.h"
 
 #include "app/settings_files.h"
+#include "autodigit/chart_cleanup.h"
 #include "autodigit/gui/auto_digitize_settings_dialog.h"
 #include "autodigit/vector_scan.h"
 #include "components/widgets.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 
@@ -100,12 +102,34 @@ void AutoDigitizeController::chooseCurveColour() {
         session().setCurveColour(fromQRgb(chosen->rgb()));
 }
 
-void AutoDigitizeController::storeDistanceOptions(const DistanceOptions& options) {
-    session().distance = options;
-    ini().writeBool(ini::kAuto, ini::kColourDistance, options.on);
-    ini().writeInteger(ini::kAuto, ini::kDistanceTolerance, options.tolerance);
-    ini().writeBool(ini::kAuto, ini::kSubPixel, options.subPixel);
+void AutoDigitizeController::storeRecognitionChoices(const DistanceOptions& distance,
+                                                     const CleanupChoices& cleanup) {
+    session().distance = distance;
+    session().cleanup = cleanup;
+    ini().writeBool(ini::kAuto, ini::kColourDistance, distance.on);
+    ini().writeInteger(ini::kAuto, ini::kDistanceTolerance, distance.tolerance);
+    ini().writeBool(ini::kAuto, ini::kSubPixel, distance.subPixel);
+    ini().writeBool(ini::kAuto, ini::kIgnoreLines, cleanup.lines);
+    ini().writeBool(ini::kAuto, ini::kIgnoreText, cleanup.text);
     saveIni();
+}
+
+void AutoDigitizeController::previewLeftOut(const AutoDigitizeSettingsDialog& dialog) {
+    DigitizingSession& s = session();
+    const Raster& raster = s.document().raster;
+    const Recognition recognition = dialog.shownRecognition();
+    if (raster.isEmpty() || recognition.mode == RecognitionMode::Vector ||
+        !recognition.cleanup.any()) {
+        s.showLeftOut(nullptr);
+        return;
+    }
+    const ScanSettings settings = scanFieldSettings();
+    const QRect area = QRect(
+        QPoint(settings.area.left + settings.indent, settings.area.top + settings.indent),
+        QPoint(settings.area.right - settings.indent, settings.area.bottom - settings.indent));
+    const InkRule rule(raster, recognition, area);
+    s.showLeftOut(std::make_shared<const ChartCleanup>(
+        analyseChart(raster, rule, area, recognition.cleanup)));
 }
 
 // ---- automatic digitization
@@ -154,13 +178,25 @@ void AutoDigitizeController::digitizeAutomatically() {
         dialog.prepare(s.document().raster.format());
         dialog.setVectorAvailable(s.document().hasVectorLayer());
         dialog.setDistanceOptions(s.distance);
+        dialog.setCleanupChoices(s.cleanup);
         if (s.scanChoices) {
             // The curve colour may have changed since: the dialog keeps the current one.
             dialog.setScanChoices(s.scanChoices->recognition, s.scanChoices->grid,
                                   s.scanChoices->horizontalLines, s.scanChoices->verticalLines);
         }
-        if (runDialog(&dialog) && !dialog.cancelled()) {
-            storeDistanceOptions(dialog.distanceOptions());
+        // What the run leaves out shows over the picture while the dialog is open, following
+        // its controls (one preview for a burst of changes).
+        QTimer previewTimer;
+        previewTimer.setSingleShot(true);
+        connect(&previewTimer, &QTimer::timeout, this, [&] { previewLeftOut(dialog); });
+        connect(&dialog, &AutoDigitizeSettingsDialog::recognitionShownChanged, &previewTimer,
+                qOverload<>(&QTimer::start));
+        previewLeftOut(dialog);
+        const bool accepted = runDialog(&dialog) && !dialog.cancelled();
+        previewTimer.stop();
+        s.showLeftOut(nullptr);
+        if (accepted) {
+            storeRecognitionChoices(dialog.distanceOptions(), dialog.cleanupChoices());
             s.scanChoices = ScanChoices{dialog.recognition(), dialog.grid(),
                                         dialog.horizontalLinesText(), dialog.verticalLinesText()};
             runAutomaticScan(dialog, *graph, curve, markersOn, operation);
@@ -187,6 +223,8 @@ void AutoDigitizeController::runAutomaticScan(const AutoDigitizeSettingsDialog& 
     ScanSettings settings = scanFieldSettings();
     settings.recognition = dialog.recognition();
     settings.grid = dialog.grid();
+    // The curve clicked to take its colour is the one followed.
+    settings.seed = s.curveSeed;
     GridLines lines;
     try {
         if (settings.grid.typedOn)
@@ -445,7 +483,7 @@ bool AutoDigitizeController::applyProfile(const DigitizingProfile& profile) {
                             false) != Answer::Yes)
         return false;
     s.applyProfile(profile, localeDecimalSeparator());
-    storeDistanceOptions(s.distance);
+    storeRecognitionChoices(s.distance, s.cleanup);
     return true;
 }
 

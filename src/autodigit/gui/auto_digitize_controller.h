@@ -29,10 +29,13 @@ public:
     bool applyProfile(const DigitizingProfile& profile);
     // The scan settings of the option fields (recognition and grid come from a run's dialog).
     ScanSettings scanFieldSettings() const;
-    // Recognition by colour distance as last chosen, kept in the settings.
-    void storeDistanceOptions(const DistanceOptions& options);
+    // Recognition by colour distance and what runs leave out as no curve, as last chosen,
+    // kept in the settings.
+    void storeRecognitionChoices(const DistanceOptions& distance, const CleanupChoices& cleanup);
 
 private:
+    // Shows over the picture what a run with the dialog's present settings leaves out.
+    void previewLeftOut(const AutoDigitizeSettingsDialog& dialog);
     void runAutomaticScan(const AutoDigitizeSettingsDialog& dialog, const ToGraph& graph, int curve,
                           bool markersOn, LongOperation& operation);
     void toggleSearchInArea();

@@ -284,6 +284,30 @@ AutoDigitizeSettingsDialog::AutoDigitizeSettingsDialog(Colour curveColour, QWidg
     vl->addStretch();
     pages->addTab(vectorPage, QStringLiteral("Vector"));
 
+    // What is no curve
+    auto* chartPage = named(new QWidget, "TabChart");
+    auto* cl = new QVBoxLayout(chartPage);
+    ignoreLinesBox =
+        named(new QCheckBox(QStringLiteral("Ignore &straight lines of the curve colour")),
+              "IgnoreLinesBox");
+    ignoreLinesBox->setToolTip(QStringLiteral(
+        "Axes, frame, grid and tick lines are left out, but where the curve runs along them"));
+    ignoreTextBox =
+        named(new QCheckBox(QStringLiteral("Ignore &text and legends of the curve colour")),
+              "IgnoreTextBox");
+    ignoreTextBox->setToolTip(
+        QStringLiteral("Tick labels, annotations and the line samples of a legend are left out"));
+    ignoreLinesBox->setChecked(true);
+    ignoreTextBox->setChecked(true);
+    cl->addWidget(ignoreLinesBox);
+    cl->addWidget(ignoreTextBox);
+    cl->addWidget(new QLabel(QStringLiteral(
+        "What is left out shows over the picture while this dialog is open. With either on,\r\n"
+        "one point per column follows one curve; a click on the curve with \"Define curve\r\n"
+        "color\" picks it among curves of the same colour.")));
+    cl->addStretch();
+    pages->addTab(chartPage, QStringLiteral("Chart"));
+
     auto* ok = named(new QPushButton(QStringLiteral("OK")), "RxSpeedButton1");
     auto* cancel = named(new QPushButton(QStringLiteral("Cancel")), "RxSpeedButton2");
     auto* buttons = new QHBoxLayout;
@@ -322,6 +346,16 @@ AutoDigitizeSettingsDialog::AutoDigitizeSettingsDialog(Colour curveColour, QWidg
             drawStrip();
         });
     connect(distanceSwitch, &QCheckBox::toggled, this, &AutoDigitizeSettingsDialog::switchDistance);
+    for (QCheckBox* box : {colourIntervalSwitch, closestHueBox, brightnessSwitch, towardsBlackBox,
+                           distanceSwitch, vectorSwitch, ignoreLinesBox, ignoreTextBox})
+        connect(box, &QCheckBox::toggled, this,
+                &AutoDigitizeSettingsDialog::recognitionShownChanged);
+    for (QSpinBox* box : {intervalBox, brightnessBox, toleranceBox})
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this,
+                &AutoDigitizeSettingsDialog::recognitionShownChanged);
+    for (QToolButton* b : {leftSideButton, bothSidesButton, rightSideButton})
+        connect(b, &QToolButton::toggled, this,
+                &AutoDigitizeSettingsDialog::recognitionShownChanged);
     connect(vectorSwitch, &QCheckBox::toggled, this, &AutoDigitizeSettingsDialog::switchVector);
     connect(toleranceSlider, &QSlider::valueChanged, toleranceBox, &QSpinBox::setValue);
     connect(toleranceBox, qOverload<int>(&QSpinBox::valueChanged), toleranceSlider,
@@ -398,6 +432,7 @@ void AutoDigitizeSettingsDialog::setScanChoices(const Recognition& r, const Grid
     brightnessBox->setValue(r.brightnessMax);
     toleranceBox->setValue(r.tolerance);
     subPixelBox->setChecked(r.subPixel);
+    setCleanupChoices(r.cleanup);
     if (r.mode == RecognitionMode::Distance)
         pages->setCurrentWidget(distanceSwitch->parentWidget());
 
@@ -608,8 +643,26 @@ void AutoDigitizeSettingsDialog::cancelSettings() {
     reject();
 }
 
+void AutoDigitizeSettingsDialog::setCleanupChoices(const CleanupChoices& choices) {
+    ignoreLinesBox->setChecked(choices.lines);
+    ignoreTextBox->setChecked(choices.text);
+}
+
+CleanupChoices AutoDigitizeSettingsDialog::cleanupChoices() const {
+    return {ignoreLinesBox->isChecked(), ignoreTextBox->isChecked()};
+}
+
+Recognition AutoDigitizeSettingsDialog::shownRecognition() const {
+    Recognition r = recognition();
+    if (r.mode == RecognitionMode::Exact && colourIntervalSwitch->isChecked())
+        r.mode =
+            closestHueBox->isChecked() ? RecognitionMode::ClosestHue : RecognitionMode::Interval;
+    return r;
+}
+
 Recognition AutoDigitizeSettingsDialog::recognition() const {
     Recognition r;
+    r.cleanup = cleanupChoices();
     r.curve = curve_;
     r.interval = intervalBox->value();
     r.side = side();

@@ -44,8 +44,14 @@ public:
     void setScanChoices(const Recognition& recognition, const GridSettings& grid,
                         const QString& horizontalLines, const QString& verticalLines);
 
+    // What of the curve colour is left out as no curve, as last chosen.
+    void setCleanupChoices(const CleanupChoices& choices);
+    CleanupChoices cleanupChoices() const;
+
     // The settings as the OK button left them.
     Recognition recognition() const;
+    // The recognition the controls show now, before OK (for the preview of what is left out).
+    Recognition shownRecognition() const;
     GridSettings grid() const;
     QString horizontalLinesText() const;
     QString verticalLinesText() const;
@@ -102,8 +108,14 @@ public:
     QSpinBox* toleranceBox;
     QSlider* toleranceSlider;
     QCheckBox* subPixelBox;
+    QCheckBox* ignoreLinesBox;
+    QCheckBox* ignoreTextBox;
     // Shows a message box (the main window's prompter).
     std::function<void(const QString&)> inform;
+
+signals:
+    // A control of the recognition changed (mode, colour rule, what is left out).
+    void recognitionShownChanged();
 
 public slots:
     void acceptSettings(); // the OK button

@@ -92,6 +92,8 @@ ImagePage::ImagePage(const PartContext& context) : WindowPart(context) {
     connect(&s, &DigitizingSession::overlayCircleAdded, view_, &ImageView::addOverlayCircle);
     connect(&s, &DigitizingSession::overlayCirclesCleared, view_, &ImageView::clearOverlayCircles);
     connect(&s, &DigitizingSession::overlayLineChanged, view_, &ImageView::setOverlayLine);
+    connect(&s, &DigitizingSession::leftOutChanged, view_,
+            [this] { view_->setLeftOut(session().leftOut()); });
     c.addCommand(QStringLiteral("view.realSize"), [this] { showRealSize(); });
 }
 

@@ -136,9 +136,8 @@ CalibrationPanel::CalibrationPanel(const PartContext& context) : WindowPart(cont
         if (m.button != Qt::LeftButton) return;
         if (session().mouseMode() == MouseMode::SelectRectangle) selectionPress(m);
         if (session().mouseMode() == MouseMode::PickCurveColour) {
-            const Raster& raster = session().document().raster;
-            const int x = Round(m.u / session().viewScale), y = Round(m.v / session().viewScale);
-            if (raster.contains(x, y)) session().setCurveColour(raster.pixel(x, y));
+            session().pickCurveColour(
+                QPoint(Round(m.u / session().viewScale), Round(m.v / session().viewScale)));
         }
     });
     connect(&s, &DigitizingSession::imageMouseMoved, this, [this](const ImageMouse& m) {

@@ -1,0 +1,100 @@
+#pragma once
+
+// Charts drawn by the tests with QPainter (crisp or anti-aliased, optionally through JPEG), with
+// the true rows of their curves: axes through the middle, grids and legends of the curve colour,
+// text drawn as strokes (no fonts needed), crossing curves.
+#include "core/raster.h"
+#include "image/image_file.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace quorvex::drawn {
+
+// A curve given by its row at a column, in the raster's pixel centres (a pixel (x, y) covers
+// x .. x + 1 and y .. y + 1 of the painter).
+using Curve = std::function<double(double column)>;
+
+inline QColor qColour(Colour c) {
+    return QColor(redOf(c), greenOf(c), blueOf(c));
+}
+
+// A painter on a white picture, with or without anti-aliasing.
+struct Canvas {
+    QImage image;
+    QPainter painter;
+    Canvas(int width, int height, bool antiAliased) : image(width, height, QImage::Format_RGB32) {
+        image.fill(Qt::white);
+        painter.begin(&image);
+        painter.setRenderHint(QPainter::Antialiasing, antiAliased);
+    }
+    void pen(Colour c, double width) {
+        QPen p(qColour(c), width);
+        p.setCapStyle(Qt::FlatCap);
+        painter.setPen(p);
+        painter.setBrush(Qt::NoBrush);
+    }
+    // The curve from column `from` to `to`, its centre line through the pixel centres.
+    void curve(const Curve& row, double from, double to) {
+        QPainterPath path;
+        for (double x = from; x <= to + 1e-9; x += 0.25) {
+            const QPointF p(x + 0.5, row(x) + 0.5);
+            if (x == from)
+                path.moveTo(p);
+            else
+                path.lineTo(p);
+        }
+        painter.drawPath(path);
+    }
+    void line(double x0, double y0, double x1, double y1) {
+        painter.drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
+    }
+    // A digit-like letter drawn as strokes in a box `size` high, its top-left at (x, y): a
+    // "2" (kind 0), a "0" (1) or a "4" (2).
+    void letter(int kind, double x, double y, double size) {
+        const double w = size * 0.6;
+        QPainterPath p;
+        switch (kind) {
+        case 0:
+            p.moveTo(x, y + size * 0.25);
+            p.cubicTo(x, y - size * 0.05, x + w, y - size * 0.05, x + w, y + size * 0.3);
+            p.lineTo(x, y + size);
+            p.lineTo(x + w, y + size);
+            break;
+        case 1:
+            p.addEllipse(QRectF(x, y, w, size));
+            break;
+        default:
+            p.moveTo(x + w * 0.8, y + size);
+            p.lineTo(x + w * 0.8, y);
+            p.lineTo(x, y + size * 0.7);
+            p.lineTo(x + w, y + size * 0.7);
+            break;
+        }
+        painter.drawPath(p);
+    }
+    // A word of `count` letters.
+    void word(double x, double y, double size, int count) {
+        for (int i = 0; i < count; ++i)
+            letter(i % 3, x + i * size * 0.8, y, size);
+    }
+    Raster finish() {
+        painter.end();
+        return fromQImage(image);
+    }
+    // The picture written as JPEG at a quality and read back by the program's own reader.
+    Raster finishAsJpeg(int quality, const QString& folder) {
+        painter.end();
+        const QString path = folder + QStringLiteral("/chart.jpg");
+        image.save(path, "JPG", quality);
+        return readImageFile(path, ImageReader::BuiltIn);
+    }
+};
+
+} // namespace quorvex::drawn
