@@ -32,7 +32,10 @@ struct Accuracy {
 };
 
 // Runs the command line on a chart for one curve and measures the points against the truth.
-Accuracy measure(const Chart& chart, int curveIndex, const QStringList& extra, int indent) {
+// `seeded`: the run follows the curve through the middle of its true samples (several curves
+// of one colour).
+Accuracy measure(const Chart& chart, int curveIndex, const QStringList& extra, int indent,
+                 bool seeded = false) {
     const QJsonObject c = chart.calibration();
     const QJsonObject area = chart.json["area"].toObject();
     const QJsonObject curve = chart.json["curves"].toArray()[curveIndex].toObject();
@@ -65,6 +68,21 @@ Accuracy measure(const Chart& chart, int curveIndex, const QStringList& extra, i
                      "--indent",
                      QString::number(indent)};
     args += extra;
+    if (seeded) {
+        const QJsonArray samples = curve["truth"].toArray();
+        const QJsonArray middle = samples[samples.size() / 2].toArray();
+        const bool log = c["y_transfer"].toInt() == 1;
+        const auto t = [log](double v) { return log ? std::log10(v) : v; };
+        const double px =
+            lb[0].toInt() + (middle[0].toDouble() - c["x_left_bottom"].toDouble()) *
+                                (rt[0].toInt() - lb[0].toInt()) /
+                                (c["x_right_top"].toDouble() - c["x_left_bottom"].toDouble());
+        const double py =
+            lb[1].toInt() - (t(middle[1].toDouble()) - t(c["y_left_bottom"].toDouble())) *
+                                (lb[1].toInt() - rt[1].toInt()) /
+                                (t(c["y_right_top"].toDouble()) - t(c["y_left_bottom"].toDouble()));
+        args << "--seed" << QStringLiteral("%1,%2").arg(px).arg(py);
+    }
     QString output, errors;
     QTextStream out(&output), err(&errors);
     EXPECT_EQ(runDigitizeCommand(args, out, err), 0) << errors.toStdString();
@@ -121,17 +139,22 @@ TEST(Corpus, CrispChartsWithinHalfAPixel) {
         const char* chart;
         int curve;
         QStringList extra;
+        bool seeded;
     } cases[] = {
-        {"lin_sine.json", 0, {}},
-        {"bmp_logistic.json", 0, {}},
-        {"two_curves_grid.json", 0, {}},
-        {"two_curves_grid.json", 1, {}},
-        {"logy_black_grid.json", 0, {"--grid-search", "5,5,3,3"}},
+        {"lin_sine.json", 0, {}, false},
+        {"bmp_logistic.json", 0, {}, false},
+        {"two_curves_grid.json", 0, {}, false},
+        {"two_curves_grid.json", 1, {}, false},
+        {"logy_black_grid.json", 0, {"--grid-search", "5,5,3,3"}, false},
+        // The black grid is left out without being named; two black curves, each picked.
+        {"logy_black_grid.json", 0, {}, false},
+        {"same_colour_log_grid.json", 0, {}, true},
+        {"same_colour_log_grid.json", 1, {}, true},
     };
     for (const auto& c : cases) {
         const Chart chart = loadChart(c.chart);
         ASSERT_FALSE(chart.json.isEmpty()) << "missing corpus chart " << c.chart;
-        const Accuracy a = measure(chart, c.curve, c.extra, 3);
+        const Accuracy a = measure(chart, c.curve, c.extra, 3, c.seeded);
         EXPECT_LE(a.rmsPixels, 0.5) << c.chart << " curve " << c.curve;
         EXPECT_GE(a.coverage, 0.9)
             << c.chart << " curve " << c.curve << ": " << a.points << " points";
@@ -150,19 +173,29 @@ TEST(Corpus, DistanceModeOnEveryChart) {
         int curve;
         double rms;
         QStringList extra;
+        bool seeded;
     } cases[] = {
-        {"lin_sine.json", 0, 0.3, {}},
-        {"aa_poly.json", 0, 0.15, {}},
-        {"jpeg_damped.json", 0, 0.3, {}},
-        {"two_curves_grid.json", 0, 0.3, {}},
-        {"two_curves_grid.json", 1, 0.3, {}},
-        {"bmp_logistic.json", 0, 0.3, {}},
-        {"logy_black_grid.json", 0, 0.3, {"--grid-search", "5,5,3,3"}},
+        {"lin_sine.json", 0, 0.3, {}, false},
+        {"aa_poly.json", 0, 0.15, {}, false},
+        {"jpeg_damped.json", 0, 0.3, {}, false},
+        {"two_curves_grid.json", 0, 0.3, {}, false},
+        {"two_curves_grid.json", 1, 0.3, {}, false},
+        {"bmp_logistic.json", 0, 0.3, {}, false},
+        {"logy_black_grid.json", 0, 0.3, {"--grid-search", "5,5,3,3"}, false},
+        // Black axes and labels through the middle of a JPEG; a legend with line samples of
+        // the curves' colours; two black curves under a black log grid.
+        {"axes_through_zero.json", 0, 0.3, {}, true},
+        {"axes_through_zero.json", 1, 0.3, {}, true},
+        {"legend_inside.json", 0, 0.3, {}, false},
+        {"legend_inside.json", 1, 0.4, {}, false},
+        {"legend_inside.json", 2, 0.3, {}, false},
+        {"same_colour_log_grid.json", 0, 0.3, {}, true},
+        {"same_colour_log_grid.json", 1, 0.3, {}, true},
     };
     for (const auto& c : cases) {
         const Chart chart = loadChart(c.chart);
         ASSERT_FALSE(chart.json.isEmpty()) << "missing corpus chart " << c.chart;
-        const Accuracy a = measure(chart, c.curve, distance + c.extra, 3);
+        const Accuracy a = measure(chart, c.curve, distance + c.extra, 3, c.seeded);
         EXPECT_LE(a.rmsPixels, c.rms) << c.chart << " curve " << c.curve;
         EXPECT_GE(a.rangeCoverage, 0.9)
             << c.chart << " curve " << c.curve << ": " << a.points << " points";
@@ -186,6 +219,7 @@ TEST(CommandLine, BadArgumentsAndUnreadableImages) {
           "--tolerance", "101"},
          2},
         {{"x.png", "--corners", "0,10,10,0", "--values", "0,0,1,1", "--frobnicate"}, 2},
+        {{"x.png", "--corners", "0,10,10,0", "--values", "0,0,1,1", "--seed", "5"}, 2},
         {{"/nonexistent/x.png", "--corners", "0,10,10,0", "--values", "0,0,1,1"}, 1},
         {{chartFile("README.md"), "--corners", "0,10,10,0", "--values", "0,0,1,1"}, 1},
         {{chartFile("lin_sine.png"), "--corners", "0,10,10,0", "--values", "0,0,1,1", "--grid-rows",

@@ -34,6 +34,7 @@ DigitizingProfile unusualProfile() {
     r.brightnessMax = 99;
     r.tolerance = 61;
     r.subPixel = true;
+    r.cleanup = {false, true};
     p.scan.area = ScanArea{3, 4, 500, 300};
     p.scan.step = 7;
     p.scan.indent = 2;
@@ -65,6 +66,7 @@ void expectSame(const DigitizingProfile& a, const DigitizingProfile& b) {
     EXPECT_EQ(r.brightnessMax, q.brightnessMax);
     EXPECT_EQ(r.tolerance, q.tolerance);
     EXPECT_EQ(r.subPixel, q.subPixel);
+    EXPECT_EQ(r.cleanup, q.cleanup);
     const ScanSettings &s = a.scan, &t = b.scan;
     EXPECT_EQ(std::tie(s.area.left, s.area.top, s.area.right, s.area.bottom),
               std::tie(t.area.left, t.area.top, t.area.right, t.area.bottom));
@@ -134,6 +136,15 @@ TEST(Profile, RoundTripKeepsEverySettingWithTheHeaderFirst) {
 
 // Fractional corners (a calibration on a vector picture) and the vector mode need version 2;
 // everything else is still written as version 1, which older programs read.
+// A profile from before the choices of what a scan leaves out leaves out lines and text, as a
+// new scan does.
+TEST(Profile, AnOlderProfileLeavesOutLinesAndText) {
+    QByteArray json = profileJson(unusualProfile());
+    json.replace("\"ignoreLines\": false,", "").replace("\"ignoreText\": true,", "");
+    ASSERT_FALSE(json.contains("ignore"));
+    EXPECT_EQ(parseProfile(json).scan.recognition.cleanup, (CleanupChoices{true, true}));
+}
+
 TEST(Profile, FractionalCornersAndTheVectorModeWriteVersionTwo) {
     DigitizingProfile p = unusualProfile();
     p.calibration.setCorners(QPointF(143.5, 695.5), QPointF(1139.5, 55.25));

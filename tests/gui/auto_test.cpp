@@ -4,6 +4,7 @@
 #include "charts.h"
 #include "components/image_view.h"
 #include "components/widgets.h"
+#include "drawn_charts.h"
 #include "gui_fixture.h"
 #include "table/table.h"
 
@@ -678,6 +679,128 @@ private slots:
         t = window_->table();
         QCOMPARE(t->cell(1, 1), QString("50"));
         QVERIFY2(std::abs(t->cell(2, 1).toDouble() - 39.7) < 0.1, qPrintable(t->cell(2, 1)));
+    }
+
+private:
+    // A chart with black axes through the middle, a black tick label and two black curves
+    // crossing, calibrated in pixels (value = column, and 300 - row), the curve colour black.
+    MainWindow* chartWithAxesAndTwoCurves() {
+        MainWindow* window = createWindow();
+        drawn::Canvas c(320, 300, false);
+        c.pen(kBlack, 1);
+        c.line(10, 150, 310, 150);
+        c.line(160, 10, 160, 290);
+        c.letter(1, 170, 160, 10);
+        c.pen(kBlack, 2);
+        c.curve(risingCurve, 15, 305);
+        c.curve(waveCurve, 15, 305);
+        openThroughDialog(writeRaster("two_curves.bmp", c.finish()));
+        auto* image = child<ImageView>(controls::imageView);
+        child<QToolButton>(controls::rectangleTool)->click();
+        sendMouse(image, QEvent::MouseButtonPress, QPoint(5, 295));
+        sendMouse(image, QEvent::MouseMove, QPoint(315, 5));
+        sendMouse(image, QEvent::MouseButtonRelease, QPoint(315, 5));
+        const char* values[4] = {"5", "5", "315", "295"};
+        const char* const fields[4] = {controls::xLeftBottom, controls::yLeftBottom,
+                                       controls::xRightTop, controls::yRightTop};
+        for (int i = 0; i < 4; ++i)
+            child<QLineEdit>(fields[i])->setText(values[i]);
+        return window;
+    }
+    static double risingCurve(double x) { return 250 - 0.6 * (x - 15); }
+    static double waveCurve(double x) { return 150 + 100 * std::sin((x - 15) / 45.0); }
+
+    // The largest distance in rows of the first pair's points from a curve, over the columns
+    // where the other curve is more than 4 rows away.
+    static double worstAgainst(const Table* t, double (*curve)(double), double (*other)(double)) {
+        double worst = 0;
+        for (int r = 1; r < t->nextRow(1); ++r) {
+            const double x = t->cell(1, r).toDouble(), row = 300 - t->cell(2, r).toDouble();
+            if (std::abs(curve(x) - other(x)) > 4 && x > 16 && x < 304)
+                worst = std::max(worst, std::abs(row - curve(x)));
+        }
+        return worst;
+    }
+
+private slots:
+    // The click that takes the curve colour from the picture picks the curve a run follows
+    // among the curves of that colour.
+    void theClickedCurveIsFollowed() {
+        MainWindow* window = chartWithAxesAndTwoCurves();
+        auto* image = child<ImageView>(controls::imageView);
+        auto* pick = child<QToolButton>(controls::colourPickTool);
+        for (double (*curve)(double) : {&risingCurve, &waveCurve}) {
+            // (After a run the window's activation lets the tool's button up.)
+            if (pick->isChecked()) pick->click();
+            pick->click();
+            QCOMPARE(window->mouseMode(), MouseMode::PickCurveColour);
+            const QPoint on(60, int(std::lround(curve(60))));
+            sendMouse(image, QEvent::MouseButtonPress, on);
+            sendMouse(image, QEvent::MouseButtonRelease, on);
+            QCOMPARE(window->session().curveColour(), kBlack);
+            QVERIFY(window->session().curveSeed);
+            prompter_->answers.push_back(Answer::Yes); // digitize in pixels
+            runAutomatic();
+            const Table* t = window->table();
+            QVERIFY2(t->nextRow(1) > 250, qPrintable(QString::number(t->nextRow(1))));
+            const double worst =
+                worstAgainst(t, curve, curve == &risingCurve ? &waveCurve : &risingCurve);
+            QVERIFY2(worst <= 1.5, qPrintable(QStringLiteral("%1 following the %2 curve")
+                                                  .arg(worst)
+                                                  .arg(curve == &risingCurve ? "rising" : "wave")));
+        }
+        // A colour chosen from the palette drops the click: the run takes the longest curve.
+        prompter_->colours.push_back(QColor(0, 0, 0));
+        child<QAction>(controls::curveColour)->trigger();
+        QVERIFY(!window->session().curveSeed);
+    }
+
+    // While the settings of a run are open, what the run leaves out shows over the picture and
+    // follows the switches; it goes when the dialog closes.
+    void leftOutShowsWhileTheSettingsAreOpen() {
+        MainWindow* window = chartWithAxesAndTwoCurves();
+        prompter_->colours.push_back(QColor(0, 0, 0));
+        child<QAction>(controls::curveColour)->trigger();
+        auto* image = child<ImageView>(controls::imageView);
+        bool shown = false, linesFollowTheSwitch = false, textFollowsTheSwitch = false;
+        prompter_->dialogs.push_back([&](QDialog* d) {
+            auto* dialog = static_cast<AutoDigitizeSettingsDialog*>(d);
+            const auto leftOut = window->session().leftOut();
+            shown = leftOut && image->leftOut() == leftOut && leftOut->lines.test(100, 150) &&
+                    leftOut->lines.test(160, 100) && leftOut->masked.count() > 0;
+            dialog->ignoreLinesBox->setChecked(false);
+            QCoreApplication::processEvents();
+            linesFollowTheSwitch = window->session().leftOut() &&
+                                   window->session().leftOut()->lines.count() == 0 &&
+                                   window->session().leftOut()->masked.count() > 0;
+            dialog->ignoreTextBox->setChecked(false);
+            QCoreApplication::processEvents();
+            textFollowsTheSwitch = !window->session().leftOut();
+            dialog->ignoreLinesBox->setChecked(true);
+            dialog->acceptSettings();
+            return true;
+        });
+        prompter_->answers.push_back(Answer::Yes); // digitize in pixels
+        child<QToolButton>(controls::autoDigitize)->click();
+        QVERIFY(shown);
+        QVERIFY(linesFollowTheSwitch);
+        QVERIFY(textFollowsTheSwitch);
+        QVERIFY(!window->session().leftOut());
+        QVERIFY(!image->leftOut());
+        // The choices are kept: in the settings file, and in the next run's dialog.
+        QVERIFY(window->ini().readBool(ini::kAuto, ini::kIgnoreLines, false));
+        QVERIFY(!window->ini().readBool(ini::kAuto, ini::kIgnoreText, true));
+        bool kept = false;
+        prompter_->dialogs.push_back([&kept](QDialog* d) {
+            auto* dialog = static_cast<AutoDigitizeSettingsDialog*>(d);
+            kept = dialog->ignoreLinesBox->isChecked() && !dialog->ignoreTextBox->isChecked();
+            return false;
+        });
+        prompter_->answers.push_back(Answer::Yes);
+        child<QToolButton>(controls::autoDigitize)->click();
+        QVERIFY(kept);
+        QCOMPARE(window->session().profile(QChar('.')).scan.recognition.cleanup,
+                 (CleanupChoices{true, false}));
     }
 };
 
