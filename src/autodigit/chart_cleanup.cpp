@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <thread>
 
 namespace quorvex {
 
@@ -153,6 +154,30 @@ void inkRow(const Colour* pixels, int width, const InkRule& rule, std::uint64_t*
             break;
         }
     }
+}
+
+// The ink of every row of the area. The pass reads every pixel and is bound by the memory,
+// which more cores read faster: a large area goes in bands to a few threads, each with its own
+// copy of the rule (its colour cache).
+void inkRows(const Raster& raster, const InkRule& rule, const QRect& area, BitPlane& ink) {
+    const int height = area.height();
+    const auto rows = [&](const InkRule& r, int from, int to) {
+        for (int j = from; j < to; ++j)
+            inkRow(raster.row(area.top() + j) + area.left(), area.width(), r,
+                   ink.row(area.top() + j));
+    };
+    constexpr long long kThreadedPixels = 1 << 22;
+    const int threads = (long long)area.width() * height < kThreadedPixels
+                            ? 1
+                            : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<InkRule> rules(std::size_t(threads - 1), rule);
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(rows, std::cref(rules[std::size_t(t - 1)]), height * t / threads,
+                          height * (t + 1) / threads);
+    rows(rule, 0, height / threads);
+    for (std::thread& worker : pool)
+        worker.join();
 }
 
 struct RowRun {
@@ -526,11 +551,11 @@ ChartCleanup analyseChart(const Raster& raster, const InkRule& rule, const QRect
         ++runHeights[std::size_t(std::min(length, 63))];
         if (length >= longV) vertical.push_back({x, runStart[std::size_t(x)], last});
     };
+    inkRows(raster, rule, area, out.ink);
     std::vector<std::uint64_t> previous(static_cast<std::size_t>(words), 0);
     for (int j = 0; j < height; ++j) {
         const int y = area.top() + j;
-        std::uint64_t* row = out.ink.row(y);
-        inkRow(raster.row(y) + area.left(), width, rule, row);
+        const std::uint64_t* row = out.ink.row(y);
         // The row's count, and where columns' runs start and end, a word of columns at a time.
         int count = 0;
         for (int k = 0; k < words; ++k) {

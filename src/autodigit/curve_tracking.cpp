@@ -1,6 +1,7 @@
 #include "autodigit/curve_tracking.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -212,6 +213,10 @@ ColumnRuns buildColumnRuns(const Raster& raster, const InkRule& rule, const Char
             if (from <= top && bottom <= to) return true;
         return false;
     };
+    struct Stretch {
+        int x, top, bottom;
+    };
+    std::vector<Stretch> stretches;
     const auto close = [&](int x, int bottom) {
         const int column = area.left() + x;
         const int top = start[std::size_t(x)];
@@ -230,6 +235,13 @@ ColumnRuns buildColumnRuns(const Raster& raster, const InkRule& rule, const Char
         }
         // The common stretch, a horizontal line crossing the column, is left to lineRunNear().
         if (bottom - top < maxLineRun && (lineOnly[std::size_t(x >> 6)] >> (x & 63) & 1)) return;
+        stretches.push_back({x, top, bottom});
+    };
+    // A stretch's pixels, read when all stretches are known, row after row: the columns of a
+    // curve share the lines of the cache that way.
+    const auto read = [&](const Stretch& st) {
+        const int x = st.x, top = st.top, bottom = st.bottom;
+        const int column = area.left() + x;
         px.clear();
         for (int y = top; y <= bottom; ++y) {
             if (rule.distanceMode()) {
@@ -266,7 +278,13 @@ ColumnRuns buildColumnRuns(const Raster& raster, const InkRule& rule, const Char
     for (int k = 0; k < words; ++k)
         for (std::uint64_t open = previous[std::size_t(k)]; open; open &= open - 1)
             close(64 * k + __builtin_ctzll(open), area.bottom());
-    // Column by column; a column's stretches end from the top down, so its runs stay in order.
+    std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) {
+        return a.top != b.top ? a.top < b.top : a.x < b.x;
+    });
+    for (const Stretch& st : stretches)
+        read(st);
+    // Column by column; a column's stretches were read from the top down, so its runs stay in
+    // order.
     out.start_.assign(static_cast<std::size_t>(width) + 1, 0);
     for (const auto& entry : found)
         ++out.start_[std::size_t(entry.first) + 1];
@@ -753,24 +771,29 @@ private:
     double usualHeight(const Stroke& s, std::size_t c) const {
         const std::size_t from = c >= kFitColumns ? c - kFitColumns : 0;
         const std::size_t to = std::min(s.runs.size(), c + kFitColumns + 1);
-        std::vector<double> around;
+        std::array<double, 2 * kFitColumns + 1> around{};
+        std::size_t n = 0;
         for (std::size_t i = from; i < to; ++i)
-            around.push_back(runHeight(s, i));
-        std::nth_element(around.begin(), around.begin() + std::ptrdiff_t(around.size() / 2),
-                         around.end());
-        return around[around.size() / 2];
+            around[n++] = runHeight(s, i);
+        std::nth_element(around.begin(), around.begin() + std::ptrdiff_t(n / 2),
+                         around.begin() + std::ptrdiff_t(n));
+        return around[n / 2];
     }
     // Whether the run of a stroke's column is much thicker than the stroke around it: something
     // else of the curve colour (a letter, a marker) lies over the curve there.
     bool swollen(const Stroke& s, std::size_t c) const {
-        return runHeight(s, c) > 1.6 * usualHeight(s, c) + 1.5;
+        // A run no thicker than the curve's usual height is never swollen.
+        const double height = runHeight(s, c);
+        return height > 1.6 * lineHeight_ + 1.5 && height > 1.6 * usualHeight(s, c) + 1.5;
     }
     // The part of a stroke's run that is the curve. A run somewhat thicker than the stroke
     // around it has something touching the curve on one side: the curve is the band of the
     // usual height at the end where the runs beside lead. A run much thicker gives nothing.
     std::optional<TrackRun> curvePart(const Stroke& s, std::size_t c) const {
         TrackRun run = flat_[std::size_t(s.runs[c])];
-        const double usual = usualHeight(s, c), height = runHeight(s, c);
+        const double height = runHeight(s, c);
+        if (height <= lineHeight_ + 1.5) return run;
+        const double usual = usualHeight(s, c);
         if (height <= usual + 1.5) return run;
         if (height > 1.6 * usual + 1.5) return std::nullopt;
         // The nearest ordinary runs on both sides lead to the curve's row here.
