@@ -20,6 +20,79 @@ std::size_t BitPlane::count() const {
     return n;
 }
 
+// ---- shapes
+
+ShapeRuns::ShapeRuns(const BitPlane& pixels, const BitPlane& leftOut)
+    : rowStart_(std::size_t(pixels.height()) + 1, 0) {
+    const int words = pixels.wordsPerRow();
+    std::vector<std::uint64_t> rest(static_cast<std::size_t>(words));
+    std::size_t previousFrom = 0, previousTo = 0;
+    for (int j = 0; j < pixels.height(); ++j) {
+        const std::uint64_t* in = pixels.row(pixels.top() + j);
+        const std::uint64_t* out = leftOut.row(pixels.top() + j);
+        for (int k = 0; k < words; ++k)
+            rest[std::size_t(k)] = in[k] & ~out[k];
+        rowStart_[std::size_t(j)] = runs_.size();
+        std::size_t p = previousFrom;
+        int start = -1, last = -2;
+        const auto add = [&](int a, int b) {
+            const std::size_t index = runs_.size();
+            parent_.push_back(int(index));
+            // Runs of the row above that touch this one (eight neighbours).
+            while (p < previousTo && runs_[p].b < a - 1)
+                ++p;
+            runs_.push_back({j, a, b, 0});
+            for (std::size_t q = p; q < previousTo && runs_[q].a <= b + 1; ++q)
+                unite(q, index);
+        };
+        for (int k = 0; k < words; ++k)
+            for (std::uint64_t m = rest[std::size_t(k)]; m; m &= m - 1) {
+                const int x = k * 64 + __builtin_ctzll(m);
+                if (x != last + 1) {
+                    if (start >= 0) add(start, last);
+                    start = x;
+                }
+                last = x;
+            }
+        if (start >= 0) add(start, last);
+        previousFrom = rowStart_[std::size_t(j)];
+        previousTo = runs_.size();
+    }
+    rowStart_[std::size_t(pixels.height())] = runs_.size();
+}
+
+int ShapeRuns::root(int i) {
+    while (parent_[std::size_t(i)] != i) {
+        parent_[std::size_t(i)] = parent_[std::size_t(parent_[std::size_t(i)])];
+        i = parent_[std::size_t(i)];
+    }
+    return i;
+}
+
+void ShapeRuns::unite(std::size_t run1, std::size_t run2) {
+    const int r1 = root(int(run1)), r2 = root(int(run2));
+    if (r1 != r2) parent_[std::size_t(std::max(r1, r2))] = std::min(r1, r2);
+}
+
+std::optional<std::size_t> ShapeRuns::runAt(int j, int x) const {
+    if (j < 0 || j >= height()) return std::nullopt;
+    const auto first = runs_.begin() + std::ptrdiff_t(rowStart_[std::size_t(j)]);
+    const auto last = runs_.begin() + std::ptrdiff_t(rowStart_[std::size_t(j) + 1]);
+    auto it = std::upper_bound(first, last, x, [](int v, const Run& r) { return v < r.a; });
+    if (it == first || (it - 1)->b < x) return std::nullopt;
+    return std::size_t(it - 1 - runs_.begin());
+}
+
+void ShapeRuns::number() {
+    std::vector<int> numbers(runs_.size(), -1);
+    count_ = 0;
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        int& n = numbers[std::size_t(root(int(r)))];
+        if (n < 0) n = count_++;
+        runs_[r].shape = n;
+    }
+}
+
 // ---- the ink rule
 
 namespace {
@@ -180,12 +253,6 @@ void inkRows(const Raster& raster, const InkRule& rule, const QRect& area, BitPl
         worker.join();
 }
 
-struct RowRun {
-    int y, a, b; // plane offsets
-    int label;
-    std::uint8_t touch; // which neighbours are straight-line pixels (Touch bits)
-    bool crossed;       // the shape goes on across a line from here
-};
 enum Touch : std::uint8_t { Above = 1, Below = 2, Left = 4, Right = 8 };
 
 struct ComponentStats {
@@ -213,69 +280,26 @@ struct ComponentStats {
     }
 };
 
-int findRoot(std::vector<int>& parent, int i) {
-    while (parent[std::size_t(i)] != i) {
-        parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
-        i = parent[std::size_t(i)];
-    }
-    return i;
-}
-
 // The connected shapes of the ink that is no straight line; each shape that is text, a tick
 // mark standing on a line or a legend sample goes into the masked plane.
 void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
     const BitPlane& ink = out.ink;
     const BitPlane& lines = out.lines;
-    const int width = ink.width(), height = ink.height(), words = ink.wordsPerRow();
-    std::vector<RowRun> runs;
-    std::vector<int> parent;
-    std::vector<std::size_t> rowStart(std::size_t(height) + 1, 0);
-    std::vector<std::uint64_t> rest(static_cast<std::size_t>(words));
-    std::size_t previousFrom = 0, previousTo = 0;
-    for (int j = 0; j < height; ++j) {
-        const int y = ink.top() + j;
-        const std::uint64_t* inkRow = ink.row(y);
-        const std::uint64_t* lineRow = lines.row(y);
-        for (int k = 0; k < words; ++k)
-            rest[std::size_t(k)] = inkRow[k] & ~lineRow[k];
-        rowStart[std::size_t(j)] = runs.size();
-        std::size_t p = previousFrom;
-        forEachRun(rest.data(), words, [&](int a, int b) {
-            const int label = int(parent.size());
-            parent.push_back(label);
-            // Runs of the row above that touch this one (eight neighbours).
-            while (p < previousTo && runs[p].b < a - 1)
-                ++p;
-            for (std::size_t q = p; q < previousTo && runs[q].a <= b + 1; ++q) {
-                const int r1 = findRoot(parent, runs[q].label), r2 = findRoot(parent, label);
-                if (r1 != r2) parent[std::size_t(std::max(r1, r2))] = std::min(r1, r2);
-            }
-            runs.push_back({j, a, b, label, 0, false});
-        });
-        previousFrom = rowStart[std::size_t(j)];
-        previousTo = runs.size();
-    }
-    rowStart[std::size_t(height)] = runs.size();
+    const int width = ink.width(), height = ink.height();
+    ShapeRuns labelled(ink, lines);
+    std::vector<ShapeRuns::Run>& runs = labelled.runs();
     if (runs.empty()) return;
-    const auto unite = [&](int l1, int l2) {
-        const int r1 = findRoot(parent, l1), r2 = findRoot(parent, l2);
-        if (r1 != r2) parent[std::size_t(std::max(r1, r2))] = std::min(r1, r2);
-    };
-    // The run of a row (plane offsets) holding a column, if any.
-    const auto runAt = [&](int j, int x) -> const RowRun* {
-        if (j < 0 || j >= height) return nullptr;
-        const auto first = runs.begin() + std::ptrdiff_t(rowStart[std::size_t(j)]);
-        const auto last = runs.begin() + std::ptrdiff_t(rowStart[std::size_t(j) + 1]);
-        auto it = std::upper_bound(first, last, x, [](int v, const RowRun& r) { return v < r.a; });
-        if (it == first || (it - 1)->b < x) return nullptr;
-        return &*(it - 1);
-    };
+    // Per run: which neighbours are straight-line pixels (Touch bits), and whether the shape
+    // goes on across a line from it.
+    std::vector<std::uint8_t> touches(runs.size(), 0);
+    std::vector<char> crossed(runs.size(), 0);
     const auto isLine = [&](int x, int j) { return lines.test(ink.left() + x, ink.top() + j); };
     // Where a line touches a shape, the shape goes on across the line when ink lies right
     // beyond it (a curve crossing a grid line, a label a grid line runs through): the two sides
     // are one shape, and the line does not count as touching it there.
     const int across = std::max(3 * out.thickness + 2, 6);
-    for (RowRun& run : runs) {
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const ShapeRuns::Run& run = runs[r];
         const int j = run.y;
         const auto lineAt = [&](int dj, int a, int b) {
             return j + dj >= 0 && j + dj < height &&
@@ -296,10 +320,10 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
                 }
                 if (steps == 0 || steps > across) continue;
                 for (int dk = -1; dk <= 1; ++dk)
-                    if (const RowRun* other = runAt(j + dj + dk, x)) {
-                        unite(run.label, other->label);
+                    if (const auto other = labelled.runAt(j + dj + dk, x)) {
+                        labelled.unite(r, *other);
                         touch &= std::uint8_t(~side);
-                        run.crossed = true;
+                        crossed[r] = 1;
                     }
             }
         }
@@ -315,27 +339,21 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
                 }
                 if (steps > across) continue;
                 for (int dx = -1; dx <= 1; ++dx)
-                    if (const RowRun* other = runAt(y, c + dx)) {
-                        unite(run.label, other->label);
+                    if (const auto other = labelled.runAt(y, c + dx)) {
+                        labelled.unite(r, *other);
                         touch &= std::uint8_t(~side);
-                        run.crossed = true;
+                        crossed[r] = 1;
                     }
             }
         }
-        run.touch = touch;
+        touches[r] = touch;
     }
 
     // The shapes numbered densely, and their measures.
-    std::vector<int> number(parent.size(), -1);
-    int shapes = 0;
-    for (RowRun& run : runs) {
-        int& n = number[std::size_t(findRoot(parent, run.label))];
-        if (n < 0) n = shapes++;
-        run.label = n;
-    }
-    std::vector<ComponentStats> stats(static_cast<std::size_t>(shapes));
-    for (RowRun& run : runs) {
-        ComponentStats& s = stats[std::size_t(run.label)];
+    labelled.number();
+    std::vector<ComponentStats> stats(static_cast<std::size_t>(labelled.count()));
+    for (const ShapeRuns::Run& run : runs) {
+        ComponentStats& s = stats[std::size_t(run.shape)];
         s.minX = std::min(s.minX, run.a);
         s.maxX = std::max(s.maxX, run.b);
         s.minY = std::min(s.minY, run.y);
@@ -352,15 +370,17 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
         s.syy += y * y * n;
         s.sxy += y * sumX;
     }
-    for (const RowRun& run : runs) {
-        if (run.crossed) stats[std::size_t(run.label)].crossed = true;
-        if (!run.touch) continue;
-        ComponentStats& s = stats[std::size_t(run.label)];
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const ShapeRuns::Run& run = runs[r];
+        if (crossed[r]) stats[std::size_t(run.shape)].crossed = true;
+        const std::uint8_t touch = touches[r];
+        if (!touch) continue;
+        ComponentStats& s = stats[std::size_t(run.shape)];
         const std::uint8_t before = s.sides;
-        if (run.touch & Above && run.y == s.minY) s.sides |= Above;
-        if (run.touch & Below && run.y == s.maxY) s.sides |= Below;
-        if (run.touch & Left && run.a == s.minX) s.sides |= Left;
-        if (run.touch & Right && run.b == s.maxX) s.sides |= Right;
+        if (touch & Above && run.y == s.minY) s.sides |= Above;
+        if (touch & Below && run.y == s.maxY) s.sides |= Below;
+        if (touch & Left && run.a == s.minX) s.sides |= Left;
+        if (touch & Right && run.b == s.maxX) s.sides |= Right;
         if (s.sides == before) s.inside = true;
     }
 
@@ -373,8 +393,8 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
     // The runs of each small shape, for a look at its form.
     std::vector<std::vector<int>> shapeRuns(stats.size());
     for (std::size_t r = 0; r < runs.size(); ++r)
-        if (isSmall(stats[std::size_t(runs[r].label)]))
-            shapeRuns[std::size_t(runs[r].label)].push_back(int(r));
+        if (isSmall(stats[std::size_t(runs[r].shape)]))
+            shapeRuns[std::size_t(runs[r].shape)].push_back(int(r));
     // A letter folds its stroke: some of its rows and some of its columns cross it twice or
     // more ("0", "2", "4", "8"); a piece of a curve crosses each column once (a peak, each
     // row twice). Only pixels at
@@ -395,7 +415,7 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
             return in && in->weight >= 0.5f;
         };
         for (int r : shapeRuns[std::size_t(label)]) {
-            const RowRun& run = runs[std::size_t(r)];
+            const ShapeRuns::Run& run = runs[std::size_t(r)];
             for (int x = run.a; x <= run.b; ++x)
                 at(x - s.minX, run.y - s.minY) = strong(x, run.y);
         }
@@ -461,8 +481,8 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
         y0 = std::max(y0, 0);
         y1 = std::min(y1, height - 1);
         for (int y = y0; y <= y1; ++y)
-            for (std::size_t r = rowStart[std::size_t(y)]; r < rowStart[std::size_t(y) + 1]; ++r)
-                if (runs[r].b >= x0 && runs[r].a <= x1) found.push_back(runs[r].label);
+            for (std::size_t r = labelled.rowFirst(y); r < labelled.rowLast(y); ++r)
+                if (runs[r].b >= x0 && runs[r].a <= x1) found.push_back(runs[r].shape);
     };
     std::vector<int> near;
     for (int label : small) {
@@ -507,8 +527,8 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
         }
     }
 
-    for (const RowRun& run : runs)
-        if (masked[std::size_t(run.label)])
+    for (const ShapeRuns::Run& run : runs)
+        if (masked[std::size_t(run.shape)])
             setRange(out.masked.row(ink.top() + run.y), run.a, run.b);
     for (std::size_t i = 0; i < stats.size(); ++i)
         if (masked[i]) {

@@ -106,6 +106,37 @@ private:
     mutable std::vector<Slot> cache_;
 };
 
+// The connected shapes (eight neighbours) of the pixels of one plane that another leaves out,
+// as the runs of their rows. Shapes may be joined before they are numbered.
+class ShapeRuns {
+public:
+    struct Run {
+        int y, a, b; // the row and the columns, offsets in the plane
+        int shape;   // after number(): the shape, 0 .. count() - 1
+    };
+    ShapeRuns(const BitPlane& pixels, const BitPlane& leftOut);
+    std::vector<Run>& runs() { return runs_; }
+    const std::vector<Run>& runs() const { return runs_; }
+    // The runs of row j (offset): indices first .. last - 1.
+    std::size_t rowFirst(int j) const { return rowStart_[std::size_t(j)]; }
+    std::size_t rowLast(int j) const { return rowStart_[std::size_t(j) + 1]; }
+    int height() const { return int(rowStart_.size()) - 1; }
+    // The index of the run of row j that holds column x, if any.
+    std::optional<std::size_t> runAt(int j, int x) const;
+    // Makes the shapes of two runs one (before number()).
+    void unite(std::size_t run1, std::size_t run2);
+    // Numbers the shapes: every run's `shape`, and the count.
+    void number();
+    int count() const { return count_; }
+
+private:
+    int root(int i);
+    std::vector<Run> runs_;
+    std::vector<std::size_t> rowStart_;
+    std::vector<int> parent_;
+    int count_ = 0;
+};
+
 // A straight line found: its pixels' rows (horizontal) or columns (vertical) and extent.
 struct StraightLine {
     bool horizontal = true;
