@@ -84,6 +84,68 @@ struct Canvas {
         for (int i = 0; i < count; ++i)
             letter(i % 3, x + i * size * 0.8, y, size);
     }
+    // A scatter marker of `size` pixels across (its pen included), its outline's centre on
+    // pixel centre (x, y). Filled shapes are brushed without a pen; hollow ones are drawn with
+    // a pen of `stroke` pixels and round joins, so that the outline reaches as far on every
+    // side; the strokes +, x and * with flat ends.
+    enum class Marker { Circle, Square, Diamond, Triangle, Plus, Cross, Star };
+    void marker(Marker kind, bool filled, double x, double y, double size, Colour c,
+                double stroke = 1.5) {
+        const QPointF centre(x + 0.5, y + 0.5);
+        const bool strokes = kind == Marker::Plus || kind == Marker::Cross || kind == Marker::Star;
+        // The path's half side: a stroke's flat ends stop where the path does, a pen around a
+        // hollow shape reaches half its width beyond the path.
+        const double h = (filled || strokes ? size : size - stroke) / 2;
+        QPen p(qColour(c), stroke);
+        p.setJoinStyle(Qt::RoundJoin);
+        p.setCapStyle(Qt::FlatCap);
+        painter.setPen(filled && !strokes ? QPen(Qt::NoPen) : p);
+        painter.setBrush(filled && !strokes ? QBrush(qColour(c)) : QBrush(Qt::NoBrush));
+        QPainterPath path;
+        const auto to = [&](double dx, double dy) { return centre + QPointF(dx, dy); };
+        switch (kind) {
+        case Marker::Circle:
+            path.addEllipse(centre, h, h);
+            break;
+        case Marker::Square:
+            path.addRect(QRectF(to(-h, -h), to(h, h)));
+            break;
+        case Marker::Diamond:
+            path.moveTo(to(0, -h));
+            path.lineTo(to(h, 0));
+            path.lineTo(to(0, h));
+            path.lineTo(to(-h, 0));
+            path.closeSubpath();
+            break;
+        case Marker::Triangle:
+            path.moveTo(to(0, -h));
+            path.lineTo(to(h, h));
+            path.lineTo(to(-h, h));
+            path.closeSubpath();
+            break;
+        case Marker::Star: // a vertical stroke and two at 30 degrees from the horizontal
+            path.moveTo(to(-h * 0.866, -h / 2));
+            path.lineTo(to(h * 0.866, h / 2));
+            path.moveTo(to(-h * 0.866, h / 2));
+            path.lineTo(to(h * 0.866, -h / 2));
+            path.moveTo(to(0, -h));
+            path.lineTo(to(0, h));
+            break;
+        case Marker::Plus:
+            path.moveTo(to(-h, 0));
+            path.lineTo(to(h, 0));
+            path.moveTo(to(0, -h));
+            path.lineTo(to(0, h));
+            break;
+        case Marker::Cross:
+            path.moveTo(to(-h, -h));
+            path.lineTo(to(h, h));
+            path.moveTo(to(-h, h));
+            path.lineTo(to(h, -h));
+            break;
+        }
+        painter.drawPath(path);
+    }
     Raster finish() {
         painter.end();
         return fromQImage(image);

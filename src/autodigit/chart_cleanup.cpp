@@ -103,11 +103,12 @@ Recognition withExactVector(Recognition r) {
 }
 } // namespace
 
-InkRule::InkRule(const Raster& raster, const Recognition& recognition, const QRect& area)
+InkRule::InkRule(const Raster& raster, const Recognition& recognition, const QRect& area,
+                 bool thinLines)
     : recognition_(withExactVector(recognition)), distance_(recognition.curve),
       paper_(paperColour(raster, area.left(), area.top(), area.right(), area.bottom(), distance_,
                          std::max(recognition.tolerance, 1))),
-      ink_(recognition.curve, paper_), thin_(recognition.curve, paper_),
+      thinLines_(thinLines), ink_(recognition.curve, paper_), thin_(recognition.curve, paper_),
       cache_(std::size_t(1) << kCacheBits) {
     // Within 8 of the paper in each channel a colour moves less than 10 CIELAB units from it,
     // and covers less than a tenth of the way to a curve colour this far off.
@@ -131,7 +132,7 @@ InkRule::Ink InkRule::inkOf(Colour c) const {
         if (const std::optional<float> cover = ink_.coverage(c);
             cover && *cover >= DistanceRule::kMinCoverage)
             return {*cover, false};
-    if (thin_.known()) {
+    if (thinLines_ && thin_.known()) {
         const float cover = std::min(thin_.coverage(c), 1.0f);
         if (cover >= kThinCoverage && thin_.hueAllows(c, cover)) return {cover, false};
     }
@@ -542,7 +543,7 @@ void maskShapes(ChartCleanup& out, const Raster& raster, const InkRule& rule) {
 
 ChartCleanup analyseChart(const Raster& raster, const InkRule& rule, const QRect& wanted,
                           const CleanupChoices& choices, const std::vector<int>& gridRows,
-                          int gridLineWidth) {
+                          int gridLineWidth, bool dashedLines) {
     ChartCleanup out;
     const QRect area = wanted.intersected(QRect(0, 0, raster.width(), raster.height()));
     out.area = area;
@@ -636,14 +637,14 @@ ChartCleanup analyseChart(const Raster& raster, const InkRule& rule, const QRect
                 lineRow[k] |= covering[std::size_t(k)];
         }
         // Dashed and dotted lines: their dashes in a row (column) that is mostly ink.
-        for (int j = 0; j < height; ++j)
+        for (int j = 0; j < height && dashedLines; ++j)
             if (rowCount[std::size_t(j)] * 10 >= width * 3) {
                 std::uint64_t* lineRow = out.lines.row(area.top() + j);
                 forEachRun(out.ink.row(area.top() + j), words, [&](int a, int b) {
                     if (b - a >= 2) setRange(lineRow, a, b);
                 });
             }
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width && dashedLines; ++x) {
             // Not counting what solid vertical lines of the column already cover.
             if ((columnCount[std::size_t(x)] - coveredLength[std::size_t(x)]) * 10 < height * 3)
                 continue;

@@ -56,7 +56,10 @@ private:
 // distance mode the paper colour and the way from it to the curve colour (anti-aliased edges).
 class InkRule {
 public:
-    InkRule(const Raster& raster, const Recognition& recognition, const QRect& area);
+    // `thinLines`: pixels washed out as a thin line leaves them count too (not so for
+    // markers, which keep their colour inside).
+    InkRule(const Raster& raster, const Recognition& recognition, const QRect& area,
+            bool thinLines = true);
     const Recognition& recognition() const { return recognition_; }
     bool distanceMode() const { return recognition_.mode == RecognitionMode::Distance; }
     std::optional<Colour> paper() const { return paper_; }
@@ -93,6 +96,7 @@ private:
     mutable ColourDistance distance_;
     std::optional<Colour> paper_;
     int paperSlack_ = 0;
+    bool thinLines_ = true;
     CurveInk ink_;
     ThinLineInk thin_;
     // The ink of each colour met, in a direct-mapped table (a chart holds few colours).
@@ -165,8 +169,10 @@ struct ChartCleanup {
 
 // Finds the curve colour's pixels in the area, and what of them is no curve by the choices.
 // `gridRows` are rows of typed or found grid lines whose bands count as straight lines.
+// `dashedLines`: a row or column mostly of ink holds a dashed line (not so for a row of
+// markers).
 ChartCleanup analyseChart(const Raster& raster, const InkRule& rule, const QRect& area,
                           const CleanupChoices& choices, const std::vector<int>& gridRows = {},
-                          int gridLineWidth = 1);
+                          int gridLineWidth = 1, bool dashedLines = true);
 
 } // namespace quorvex

@@ -62,7 +62,7 @@ CurveInk::CurveInk(Colour curve, std::optional<Colour> paper) {
     known_ = length2_ >= 60.0f * 60.0f;
     paperLab_ = labOf(*paper);
     curveFromPaper_ = deltaE76(labOf(curve), paperLab_);
-    const float offLine = std::max(24.0f, 0.3f * std::sqrt(length2_));
+    const float offLine = std::max(24.0f, 0.15f * std::sqrt(length2_));
     offLine2_ = offLine * offLine;
 }
 

@@ -47,7 +47,11 @@ QString digitizeUsage() {
         "    [--colour 0xBBGGRR]                curve colour, default 0 (black)\n"
         "    [--area L,T,R,B]                   default: the calibration rectangle\n"
         "    [--step S] [--indent B]            defaults 1 and 0\n"
-        "    [--mode exact|interval|closest|brightness|black|distance|vector] [--interval N]\n"
+        "    [--mode exact|interval|closest|brightness|black|distance|vector|markers]\n"
+        "    [--interval N]\n"
+        "    [--markers] [--marker-size N]      a point per marker at its centre (with the\n"
+        "                                       mode's colour rule; markers: exact colour);\n"
+        "                                       the markers' size in pixels, 0 (default) finds it\n"
         "    [--every-step]                     vector mode: a point every step along X, not\n"
         "                                       every vertex of the curve's path\n"
         "    [--side left|both|right] [--brightness MAX]\n"
@@ -278,10 +282,19 @@ Options parse(const QStringList& args) {
             s.indent = integerIn(value(), 0, 30, a);
         else if (a == QLatin1String("--mode")) {
             const QString m = value();
+            if (m == QLatin1String("markers")) {
+                // Markers by the exact colour; --markers goes with any other mode.
+                r.markers = true;
+                r.mode = RecognitionMode::Exact;
+                continue;
+            }
             const auto mode = recognitionModeFromName(m);
             if (!mode) throw BadArguments{QStringLiteral("unknown --mode '%1'").arg(m)};
             r.mode = *mode;
-        } else if (a == QLatin1String("--interval"))
+        } else if (a == QLatin1String("--markers"))
+            r.markers = true;
+        else if (a == QLatin1String("--marker-size"))
+            r.markerSize = integerIn(value(), 0, 1000, a); else if (a == QLatin1String("--interval"))
             r.interval = integerIn(value(), 0, 300, a);
         else if (a == QLatin1String("--side")) {
             const QString name = value();
@@ -486,7 +499,7 @@ ImageResult digitizeImage(const DigitizingProfile& profile, const QString& image
         const ToGraph graph(profile.calibration, QChar('.'));
         scanArea(
             raster, s, lines,
-            [&](int x, double y) {
+            [&](double x, double y) {
                 // A point that does not convert is left out; the scan goes on.
                 QByteArray line;
                 try {

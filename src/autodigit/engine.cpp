@@ -3,6 +3,7 @@
 #include "autodigit/chart_cleanup.h"
 #include "autodigit/colour_distance.h"
 #include "autodigit/curve_tracking.h"
+#include "autodigit/marker_scan.h"
 #include "autodigit/pixel_masks.h"
 #include "core/round.h"
 
@@ -142,7 +143,7 @@ std::vector<int> examinedRows(const ScanSettings& s, const GridLines& lines) {
     return rows;
 }
 
-using PointSink = std::function<void(int, double)>;
+using PointSink = std::function<void(double, double)>;
 using ColumnDone = std::function<bool(int)>;
 
 // The topmost examined row of each column of a wide band whose pixel matches. Rows are read one
@@ -378,6 +379,24 @@ ScanOutcome cleanScan(const Raster& raster, const ScanSettings& s, const GridLin
     return ScanOutcome::Finished;
 }
 
+// The markers' centres, each given when the scan passes its column.
+ScanOutcome markerScan(const Raster& raster, const ScanSettings& s, const std::vector<int>& columns,
+                       const PointSink& point, const ColumnDone& done) {
+    const QRect area(QPoint(s.area.left + s.indent, s.area.top + s.indent),
+                     QPoint(s.area.right - s.indent, s.area.bottom - s.indent));
+    const std::vector<QPointF> centres =
+        findMarkers(raster, s.recognition, area, s.recognition.markerSize).centres;
+    auto next = centres.begin();
+    for (int x : columns) {
+        for (; next != centres.end() && next->x() < x + 0.5; ++next)
+            point(next->x(), next->y());
+        if (done && !done(x)) return ScanOutcome::Stopped;
+    }
+    for (; next != centres.end(); ++next)
+        point(next->x(), next->y());
+    return ScanOutcome::Finished;
+}
+
 } // namespace
 
 CurveColourTest curveColourTest(const Recognition& recognition) {
@@ -411,6 +430,7 @@ std::vector<int> scanColumns(const Raster& raster, const ScanSettings& s, const 
 ScanOutcome scanArea(const Raster& raster, const ScanSettings& s, const GridLines& lines,
                      const PointSink& point, const ColumnDone& done) {
     const std::vector<int> columns = scanColumns(raster, s, lines);
+    if (s.recognition.markers) return markerScan(raster, s, columns, point, done);
     if (s.recognition.mode == RecognitionMode::Distance || s.recognition.cleanup.any())
         return cleanScan(raster, s, lines, columns, point, done);
     if (!s.recognition.closestModes() && s.oneValued)

@@ -43,11 +43,15 @@ struct ScanSettings {
 // previous point when one-valued, every run otherwise; the centre is a fractional row with the
 // sub-pixel option, rounded otherwise. Self-correction and thickness do not apply to it.
 //
-// `point(x, y)` receives every point in order (y is a whole row except for sub-pixel points).
-// `column(x)` runs after each examined column and returns false to stop the scan.
+// With markers on, each marker of the area gives one point at its centre (see marker_scan.h),
+// fractional in both coordinates, in X order.
+//
+// `point(x, y)` receives every point in order (x is a whole column but for markers, y a whole
+// row but for sub-pixel points and markers). `column(x)` runs after each examined column and
+// returns false to stop the scan.
 enum class ScanOutcome { Finished, Stopped };
 ScanOutcome scanArea(const Raster& raster, const ScanSettings& settings, const GridLines& lines,
-                     const std::function<void(int x, double y)>& point,
+                     const std::function<void(double x, double y)>& point,
                      const std::function<bool(int x)>& column);
 
 // The test of a pixel for the curve colour as grid lines are sought under a recognition.

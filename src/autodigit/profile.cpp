@@ -174,6 +174,10 @@ QByteArray profileJson(const DigitizingProfile& p) {
         {"ignoreText", s.recognition.cleanup.text}};
     if (s.recognition.mode == RecognitionMode::Vector)
         recognition.insert("everyStep", s.recognition.everyStep);
+    if (s.recognition.markers) {
+        recognition.insert("markers", true);
+        recognition.insert("markerSize", s.recognition.markerSize);
+    }
     QJsonObject scan{{"area", numbers({s.area.left, s.area.top, s.area.right, s.area.bottom})},
                      {"step", s.step},
                      {"indent", s.indent},
@@ -195,8 +199,9 @@ QByteArray profileJson(const DigitizingProfile& p) {
     QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
     // Version 2 only where it is needed (fractional corners), so older programs read the rest.
     text.insert(2, QByteArrayLiteral("    \"format\": \"quorvex-profile\",\n    \"version\": ") +
-                       QByteArray::number(c.exact || s.recognition.mode == RecognitionMode::Vector
-                                              ? kProfileVersion
+                       QByteArray::number(s.recognition.markers ? 3
+                                          : c.exact || s.recognition.mode == RecognitionMode::Vector
+                                              ? 2
                                               : 1) +
                        ",\n");
     return text;
@@ -275,6 +280,8 @@ DigitizingProfile parseProfile(const QByteArray& json) {
     r.tolerance = rec.integer("tolerance", 25, 0, 100);
     r.subPixel = rec.boolean("subPixel", false);
     r.everyStep = rec.boolean("everyStep", false);
+    r.markers = rec.boolean("markers", false);
+    r.markerSize = rec.integer("markerSize", 0, 0, 1000);
     r.cleanup.lines = rec.boolean("ignoreLines", true);
     r.cleanup.text = rec.boolean("ignoreText", true);
 

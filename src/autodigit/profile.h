@@ -19,7 +19,8 @@ namespace quorvex {
 //    "recognition": {"mode": "exact|interval|closest|brightness|black|distance",
 //                    "colour": "0xBBGGRR", "interval": 0, "side": "left|both|right",
 //                    "brightness": 0, "tolerance": 25, "subPixel": false,
-//                    "ignoreLines": true, "ignoreText": true},
+//                    "ignoreLines": true, "ignoreText": true,
+//                    "markers": true, "markerSize": 0},     (markers: version 3)
 //    "scan": {"area": [left, top, right, bottom], "step": 1, "indent": 0, "oneValued": true,
 //             "thickness": 2, "selfCorrection": true, "correctionDepth": 15},
 //    "grid": {"search": false, "typed": false, "factors": [5, 5], "widths": [3, 3],
@@ -33,9 +34,9 @@ struct DigitizingProfile {
     std::optional<QSize> imageSize;
 };
 
-// The latest version written and read; version 1 (whole pixel corners, no vector mode) is still
-// written when it is enough.
-inline constexpr int kProfileVersion = 2;
+// The latest version written and read; version 1 (whole pixel corners, no vector mode) and 2
+// (no markers) are still written when they are enough, so older programs read them.
+inline constexpr int kProfileVersion = 3;
 
 // Why a file is no profile this version can use; message() is for the user.
 class ProfileError : public std::runtime_error {

@@ -58,6 +58,9 @@ struct Recognition {
     // What of the curve colour is left out as no curve. With either on, a one-valued scan
     // follows one curve from column to column (the distance mode always does).
     CleanupChoices cleanup;
+    // Markers (a scatter plot): one point per marker of the curve colour at its centre.
+    bool markers = false;
+    int markerSize = 0; // the markers' size in pixels, 0: found from them
 
     // (lo, hi): h = interval / 2 rounded half to even; left: C-h..C, both: C-h..C+h, right: C..C+h.
     std::int64_t low() const;

@@ -291,7 +291,7 @@ void AutoDigitizeController::runAutomaticScan(const AutoDigitizeSettingsDialog& 
             addPoint(p.x(), p.y());
     } else {
         outcome = scanArea(
-            raster, settings, lines, [&](int x, double y) { addPoint(x, y); },
+            raster, settings, lines, [&](double x, double y) { addPoint(x, y); },
             [&](int x) { return !tableFull && operation.step(x); });
     }
 

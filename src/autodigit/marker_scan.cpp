@@ -1,0 +1,938 @@
+#include "autodigit/marker_scan.h"
+
+#include "autodigit/chart_cleanup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numeric>
+
+namespace quorvex {
+
+namespace {
+
+// A marker holds pixels at least this covered by the curve colour (the faint edges of other
+// colours' shapes do not make one).
+constexpr float kStrong = 0.5f;
+// A template differing from its mirror image by less than this share of its ink is symmetric.
+constexpr double kMirrorDifference = 0.2;
+// A pixel this covered is taken for wholly covered.
+constexpr float kWhole = 0.98f;
+// How much of the template the ink at a place in a larger blob must fill for a marker to be
+// there (a line or an error bar through the place fills much less of it).
+constexpr double kMinMatch = 0.55;
+// How alike a blob of one marker's size and the template must be (shared ink over all ink):
+// less alike, it is a letter or a piece of something else.
+constexpr double kMinLikeness = 0.45;
+
+// The pixel a marker's centre is set on for its template: renderers that round positions put
+// centres on a pixel's middle or between two pixels, both kept well away from where this
+// changes pixel (three quarters of the way across).
+int pixelOf(double c) {
+    return int(std::floor(c + 0.25));
+}
+
+// Ink weights on a rectangle (area offsets, or template offsets around its centre), zero
+// outside it. Pixel centres lie at whole coordinates.
+struct InkGrid {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<float> weights;
+
+    InkGrid() = default;
+    InkGrid(int l, int t, int w, int h)
+        : left(l), top(t), width(w), height(h), weights(std::size_t(w) * std::size_t(h), 0.0f) {}
+    bool holds(int x, int y) const {
+        return x >= left && y >= top && x < left + width && y < top + height;
+    }
+    float at(int x, int y) const { return holds(x, y) ? ref(x, y) : 0.0f; }
+    float& ref(int x, int y) {
+        return weights[std::size_t(y - top) * std::size_t(width) + std::size_t(x - left)];
+    }
+    float ref(int x, int y) const {
+        return weights[std::size_t(y - top) * std::size_t(width) + std::size_t(x - left)];
+    }
+    // The weight between pixel centres, interpolated bilinearly.
+    double sample(double x, double y) const {
+        const double fx = std::floor(x), fy = std::floor(y);
+        const int ix = int(fx), iy = int(fy);
+        const double u = x - fx, v = y - fy;
+        return (1 - v) * ((1 - u) * at(ix, iy) + u * at(ix + 1, iy)) +
+               v * ((1 - u) * at(ix, iy + 1) + u * at(ix + 1, iy + 1));
+    }
+    template <typename F> void forEach(F f) const {
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                if (const float w = ref(x, y); w > 0) f(x, y, w);
+    }
+};
+
+// A blob of ink that may be one marker: its pixels' weights and what they add up to.
+InkGrid filled(const InkGrid& grid);
+
+struct Blob {
+    InkGrid grid;
+    double ink = 0;
+    float peak = 0;
+    int minX = 1 << 30, maxX = -(1 << 30), minY = 1 << 30, maxY = -(1 << 30);
+    int size() const { return std::max(maxX - minX + 1, maxY - minY + 1); }
+
+    // Sums up the grid (after it is filled).
+    void measure() {
+        ink = 0;
+        peak = 0;
+        grid.forEach([&](int x, int y, float w) {
+            ink += w;
+            peak = std::max(peak, w);
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        });
+    }
+    // The centre of the ink (the weights are the share of each pixel the marker covers, so
+    // this is the centre of the covered area).
+    QPointF centroid() const {
+        double sx = 0, sy = 0, sw = 0;
+        grid.forEach([&](int x, int y, float w) {
+            sx += double(w) * x;
+            sy += double(w) * y;
+            sw += w;
+        });
+        return sw > 0 ? QPointF(sx / sw, sy / sw) : QPointF();
+    }
+    // The centre of the outline's box. Each side is placed within its outermost row (column)
+    // by the ink of the three outermost ones: near a side the width of a shape grows about
+    // linearly (not at all along a flat side, steadily from a corner or a rounded side), which
+    // tells how deep the shape reaches into the outermost row from the ink it leaves there.
+    QPointF outlineCentre() const {
+        const std::size_t width = std::size_t(maxX - minX + 1),
+                          height = std::size_t(maxY - minY + 1);
+        std::vector<double> columns(width, 0.0), rows(height, 0.0);
+        // The outermost rows and columns with a pixel wholly covered (a flat side on the pixel
+        // grid, or a marker drawn without anti-aliasing) end just there.
+        bool fullLeft = false, fullRight = false, fullTop = false, fullBottom = false;
+        // A hollow marker is measured as if filled: its outline is the same, and a filled
+        // shape widens steadily from its sides.
+        filled(grid).forEach([&](int x, int y, float w) {
+            columns[std::size_t(x - minX)] += w;
+            rows[std::size_t(y - minY)] += w;
+            if (w >= kWhole) {
+                fullLeft |= x == minX;
+                fullRight |= x == maxX;
+                fullTop |= y == minY;
+                fullBottom |= y == maxY;
+            }
+        });
+        const auto beyond = [](bool full, auto first, auto last) {
+            return full ? 0.0 : depthBeyond(first, last);
+        };
+        const double cx = (minX - 0.5 + beyond(fullLeft, columns.begin(), columns.end()) + maxX +
+                           0.5 - beyond(fullRight, columns.rbegin(), columns.rend())) /
+                          2;
+        const double cy = (minY - 0.5 + beyond(fullTop, rows.begin(), rows.end()) + maxY + 0.5 -
+                           beyond(fullBottom, rows.rbegin(), rows.rend())) /
+                          2;
+        return QPointF(cx, cy);
+    }
+
+private:
+    // How much of the outermost of the sums of ink (rows or columns, from the outside in) lies
+    // beyond the shape's side: 1 - the depth d the shape reaches into it, where with widths
+    // growing as a + b h from the side, the three sums are a d + b d^2 / 2, a + b (d + 1/2) and
+    // a + b (d + 3/2).
+    template <typename It> static double depthBeyond(It first, It last) {
+        const std::ptrdiff_t count = last - first;
+        if (count < 3)
+            return count < 2 ? 0.0 : 1.0 - std::min(1.0, first[0] / std::max(1e-9, first[1]));
+        const double p1 = first[0], p2 = first[1], p3 = first[2];
+        const double b = std::max(0.0, p3 - p2);
+        double d;
+        if (b < 1e-6 * p2) {
+            d = p2 > 0 ? p1 / p2 : 1.0;
+        } else {
+            // (b / 2) d^2 + (b / 2 - p2) d + p1 = 0, the root within [0, 1].
+            const double qa = b / 2, qb = b / 2 - p2, qc = p1;
+            const double disc = std::max(0.0, qb * qb - 4 * qa * qc);
+            d = (-qb - std::sqrt(disc)) / (2 * qa);
+        }
+        return 1.0 - std::clamp(d, 0.0, 1.0);
+    }
+};
+
+// A grid with its holes filled: the cells less than half covered that cannot be reached from
+// the grid's edge without crossing cells covered more become fully covered.
+InkGrid filled(const InkGrid& grid) {
+    InkGrid out = grid;
+    const int w = grid.width, h = grid.height;
+    std::vector<char> outside(grid.weights.size(), 0);
+    std::vector<std::size_t> stack;
+    const auto reach = [&](int x, int y) {
+        const std::size_t i = std::size_t(y) * std::size_t(w) + std::size_t(x);
+        if (outside[i] || grid.weights[i] >= kStrong) return;
+        outside[i] = 1;
+        stack.push_back(i);
+    };
+    for (int x = 0; x < w; ++x) {
+        reach(x, 0);
+        reach(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        reach(0, y);
+        reach(w - 1, y);
+    }
+    while (!stack.empty()) {
+        const std::size_t i = stack.back();
+        stack.pop_back();
+        const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+        if (x > 0) reach(x - 1, y);
+        if (x + 1 < w) reach(x + 1, y);
+        if (y > 0) reach(x, y - 1);
+        if (y + 1 < h) reach(x, y + 1);
+    }
+    for (std::size_t i = 0; i < out.weights.size(); ++i)
+        if (!outside[i] && grid.weights[i] < kStrong) out.weights[i] = 1.0f;
+    return out;
+}
+
+// A grid blurred by the kernel (1 2 1) / 4 across and down, a pixel larger on every side.
+InkGrid softened(const InkGrid& grid) {
+    InkGrid across(grid.left - 1, grid.top, grid.width + 2, grid.height);
+    for (int y = grid.top; y < grid.top + grid.height; ++y)
+        for (int x = across.left; x < across.left + across.width; ++x)
+            across.ref(x, y) = (grid.at(x - 1, y) + 2 * grid.at(x, y) + grid.at(x + 1, y)) / 4;
+    InkGrid out(grid.left - 1, grid.top - 1, grid.width + 2, grid.height + 2);
+    for (int y = out.top; y < out.top + out.height; ++y)
+        for (int x = out.left; x < out.left + out.width; ++x)
+            out.ref(x, y) = (across.at(x, y - 1) + 2 * across.at(x, y) + across.at(x, y + 1)) / 4;
+    return out;
+}
+
+// The connected pieces (eight neighbours) of the marked cells of a grid, each with the weights
+// of its cells and of the unmarked inked cells around it (its anti-aliased edge).
+std::vector<Blob> piecesOf(const InkGrid& grid, const std::vector<char>& marked) {
+    std::vector<int> piece(marked.size(), -1);
+    std::vector<Blob> pieces;
+    std::vector<std::size_t> stack;
+    const int w = grid.width, h = grid.height;
+    for (std::size_t start = 0; start < marked.size(); ++start) {
+        if (!marked[start] || piece[start] >= 0) continue;
+        const int id = int(pieces.size());
+        std::vector<std::size_t> cells;
+        piece[start] = id;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const std::size_t c = stack.back();
+            stack.pop_back();
+            cells.push_back(c);
+            const int cx = int(c % std::size_t(w)), cy = int(c / std::size_t(w));
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = cx + dx, ny = cy + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const std::size_t n = std::size_t(ny) * std::size_t(w) + std::size_t(nx);
+                    if (marked[n] && piece[n] < 0) {
+                        piece[n] = id;
+                        stack.push_back(n);
+                    }
+                }
+        }
+        int x0 = w, x1 = -1, y0 = h, y1 = -1;
+        for (std::size_t c : cells) {
+            x0 = std::min(x0, int(c % std::size_t(w)));
+            x1 = std::max(x1, int(c % std::size_t(w)));
+            y0 = std::min(y0, int(c / std::size_t(w)));
+            y1 = std::max(y1, int(c / std::size_t(w)));
+        }
+        Blob blob;
+        blob.grid = InkGrid(grid.left + x0 - 1, grid.top + y0 - 1, x1 - x0 + 3, y1 - y0 + 3);
+        for (std::size_t c : cells) {
+            const int x = grid.left + int(c % std::size_t(w)),
+                      y = grid.top + int(c / std::size_t(w));
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (!grid.holds(nx, ny)) continue;
+                    const std::size_t n =
+                        std::size_t(ny - grid.top) * std::size_t(w) + std::size_t(nx - grid.left);
+                    if ((dx == 0 && dy == 0) || !marked[n])
+                        blob.grid.ref(nx, ny) = std::min(grid.ref(nx, ny), 1.0f);
+                }
+        }
+        blob.measure();
+        pieces.push_back(std::move(blob));
+    }
+    return pieces;
+}
+
+// Distances (in thirds of a pixel, 3-4 chamfer) of the cells of a grid covered at least half to
+// the nearest cell that is not (0 for those).
+std::vector<int> inkDepth(const InkGrid& grid) {
+    const int w = grid.width, h = grid.height;
+    constexpr int kFar = 1 << 29;
+    std::vector<int> d(std::size_t(w) * std::size_t(h));
+    for (std::size_t i = 0; i < d.size(); ++i)
+        d[i] = grid.weights[i] >= kStrong ? kFar : 0;
+    const auto at = [&](int x, int y) -> int {
+        return x < 0 || y < 0 || x >= w || y >= h
+                   ? 0
+                   : d[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int& v = d[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            if (!v) continue;
+            v = std::min({v, at(x - 1, y) + 3, at(x, y - 1) + 3, at(x - 1, y - 1) + 4,
+                          at(x + 1, y - 1) + 4});
+        }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x) {
+            int& v = d[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            if (!v) continue;
+            v = std::min({v, at(x + 1, y) + 3, at(x, y + 1) + 3, at(x + 1, y + 1) + 4,
+                          at(x - 1, y + 1) + 4});
+        }
+    return d;
+}
+
+// The thick parts of a grid's ink: the union of the discs of `radius` pixels that fit in it (an
+// opening). Lines thinner than the discs go, filled markers stay.
+std::vector<char> thickParts(const InkGrid& grid, double radius) {
+    const int w = grid.width, h = grid.height;
+    const std::vector<int> depth = inkDepth(grid);
+    const int core = int(std::lround(3 * radius));
+    // The distance of every cell from the cores (cells at least `radius` inside the ink).
+    constexpr int kFar = 1 << 29;
+    std::vector<int> d(depth.size());
+    for (std::size_t i = 0; i < d.size(); ++i)
+        d[i] = depth[i] >= core ? 0 : kFar;
+    const auto at = [&](int x, int y) -> int {
+        return x < 0 || y < 0 || x >= w || y >= h
+                   ? kFar
+                   : d[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int& v = d[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            v = std::min({v, at(x - 1, y) + 3, at(x, y - 1) + 3, at(x - 1, y - 1) + 4,
+                          at(x + 1, y - 1) + 4});
+        }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x) {
+            int& v = d[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            v = std::min({v, at(x + 1, y) + 3, at(x, y + 1) + 3, at(x + 1, y + 1) + 4,
+                          at(x - 1, y + 1) + 4});
+        }
+    std::vector<char> kept(depth.size(), 0);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        kept[i] = depth[i] > 0 && d[i] <= core;
+    return kept;
+}
+
+// The radius of the discs that tell a filled marker from the lines through it: half a line's
+// width and a pixel more, the line's width being the commonest depth along the ridges of the
+// ink (where it is deepest across).
+double openingRadius(const InkGrid& grid) {
+    const std::vector<int> depth = inkDepth(grid);
+    std::map<int, int> ridges;
+    const int w = grid.width, h = grid.height;
+    for (int y = 1; y + 1 < h; ++y)
+        for (int x = 1; x + 1 < w; ++x) {
+            const int v = depth[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            if (!v) continue;
+            bool top = true;
+            for (int dy = -1; dy <= 1 && top; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (depth[std::size_t(y + dy) * std::size_t(w) + std::size_t(x + dx)] > v) {
+                        top = false;
+                        break;
+                    }
+            if (top) ++ridges[v];
+        }
+    int common = 3, most = 0;
+    for (const auto& [v, n] : ridges)
+        if (n > most) {
+            common = v;
+            most = n;
+        }
+    return std::max(2.0, common / 3.0 + 1.0);
+}
+
+class MarkerFinder {
+public:
+    MarkerFinder(const Raster& raster, const InkRule& rule, const ChartCleanup& cleanup)
+        : raster_(raster), rule_(rule), cleanup_(cleanup), labelled_(cleanup.ink, cleanup.lines) {
+        labelled_.number();
+        const auto& runs = labelled_.runs();
+        runWeights_.resize(runs.size() + 1, 0);
+        std::vector<Shape> shapes(std::size_t(labelled_.count()));
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const ShapeRuns::Run& run = runs[r];
+            Shape& s = shapes[std::size_t(run.shape)];
+            s.minX = std::min(s.minX, run.a);
+            s.maxX = std::max(s.maxX, run.b);
+            s.minY = std::min(s.minY, run.y);
+            s.maxY = std::max(s.maxY, run.y);
+            s.runs.push_back(r);
+            runWeights_[r] = weights_.size();
+            for (int x = run.a; x <= run.b; ++x) {
+                const float w = std::min(weight(x, run.y), 1.0f);
+                weights_.push_back(w);
+                s.ink += w;
+                s.peak = std::max(s.peak, w);
+            }
+        }
+        for (Shape& s : shapes)
+            if (s.peak >= kStrong && s.ink >= 1.5) shapes_.push_back(std::move(s));
+    }
+
+    MarkerResult find(int givenSize) {
+        MarkerResult result;
+        // Blobs of whole shapes; larger shapes stay shapes, looked at a window at a time.
+        std::vector<Blob> blobs;
+        std::vector<const Shape*> large;
+        int size = givenSize > 0 ? givenSize : typicalSize(shapeSizes());
+        if (size <= 0) return result;
+        splitBySize(size, blobs, large);
+        // Most of the ink in larger shapes: markers joined by lines, or filled markers that
+        // touch. The thick parts of those shapes may hold the single markers.
+        double inkAll = 0, inkSingles = 0;
+        for (const Shape& shape : shapes_)
+            inkAll += shape.ink;
+        const std::vector<std::size_t> singles = singlesOf(blobs, size);
+        for (std::size_t i : singles)
+            inkSingles += blobs[i].ink;
+        if (inkSingles < 0.5 * inkAll) {
+            std::vector<Blob> pieces;
+            for (const Shape* shape : large)
+                forWindows(*shape, 0, [&](const InkGrid& grid, const QRect& keep) {
+                    for (Blob& piece : piecesOf(grid, thickParts(grid, openingRadius(grid)))) {
+                        const QPointF c = piece.centroid();
+                        if (keep.contains(QPoint(int(std::floor(c.x())), int(std::floor(c.y())))))
+                            pieces.push_back(std::move(piece));
+                    }
+                });
+            std::vector<Blob> all = blobs;
+            all.insert(all.end(), pieces.begin(), pieces.end());
+            std::vector<int> sizes;
+            for (const Blob& b : all)
+                sizes.push_back(b.size());
+            const int openedSize = givenSize > 0 ? givenSize : typicalSize(sizes);
+            double inkOpened = 0;
+            for (std::size_t i : singlesOf(all, openedSize))
+                inkOpened += all[i].ink;
+            if (openedSize > 0 && inkOpened > inkSingles) {
+                size = openedSize;
+                blobs = std::move(all);
+                large.clear();
+            }
+        }
+        result.size = size;
+        const std::vector<std::size_t> chosen = singlesOf(blobs, size);
+        if (chosen.empty()) return result;
+        buildTemplate(blobs, chosen);
+        if (templateSquares_ <= 0) return result;
+
+        std::vector<QPointF> centres;
+        for (const Blob& blob : blobs) {
+            if (blob.ink < 0.35 * singleInk_ || blob.size() < 0.5 * size) continue; // noise
+            if (isSingle(blob, size) && likeness(blob.grid, blob.centroid()) >= kMinLikeness) {
+                centres.push_back(singleCentre(blob));
+                continue;
+            }
+            const QRect keep(blob.grid.left, blob.grid.top, blob.grid.width, blob.grid.height);
+            fitTemplate(blob.grid, keep, centres);
+        }
+        // Larger shapes: filled markers without the thinner lines that join them or cross
+        // them, else the template fitted to all of their ink.
+        for (const Shape* shape : large)
+            forWindows(*shape, template_.width, [&](const InkGrid& grid, const QRect& keep) {
+                const double radius = std::min(templateOpening_, openingRadius(grid));
+                if (radius < 2) {
+                    fitTemplate(grid, keep, centres);
+                    return;
+                }
+                for (Blob& piece : piecesOf(grid, thickParts(grid, radius))) {
+                    const QPointF c = piece.centroid();
+                    if (!keep.contains(QPoint(int(std::floor(c.x())), int(std::floor(c.y())))) ||
+                        piece.ink < 0.35 * singleInk_)
+                        continue;
+                    if (isSingle(piece, size) && likeness(piece.grid, c) >= kMinLikeness)
+                        centres.push_back(singleCentre(piece));
+                    else
+                        fitTemplate(piece.grid, keep, centres);
+                }
+            });
+        const QPointF origin(cleanup_.area.left() + outlineOffset_.x(),
+                             cleanup_.area.top() + outlineOffset_.y());
+        for (QPointF& c : centres)
+            c += origin;
+        std::sort(centres.begin(), centres.end(), [](QPointF a, QPointF b) {
+            return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y();
+        });
+        result.centres = std::move(centres);
+        return result;
+    }
+
+private:
+    // A connected shape of curve pixels: its box (area offsets), its runs and its ink.
+    struct Shape {
+        int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+        double ink = 0;
+        float peak = 0;
+        std::vector<std::size_t> runs;
+        int size() const { return std::max(maxX - minX + 1, maxY - minY + 1); }
+    };
+
+    // The weight of a pixel of the area (offsets): its coverage by the curve colour.
+    float weight(int x, int y) const {
+        if (!rule_.distanceMode()) return 1.0f;
+        const Colour c = raster_.pixel(cleanup_.area.left() + x, cleanup_.area.top() + y);
+        const std::optional<InkRule::Ink> in = rule_.ink(c);
+        if (!in) return 0.0f;
+        if (rule_.thinLineInk().known())
+            return std::clamp(rule_.thinLineInk().coverage(c), 0.05f, 1.0f);
+        return in->weight;
+    }
+
+    std::vector<int> shapeSizes() const {
+        std::vector<int> sizes;
+        for (const Shape& shape : shapes_)
+            sizes.push_back(shape.size());
+        return sizes;
+    }
+
+    // The commonest size (a size and its neighbours, as anti-aliasing and position make a pixel
+    // of difference): scatter plots are mostly single markers.
+    static int typicalSize(const std::vector<int>& sizes) {
+        std::map<int, int> counts;
+        for (int size : sizes)
+            if (size >= 3) ++counts[size];
+        int best = 0, bestCount = 0;
+        for (const auto& [size, count] : counts) {
+            const auto near = [&](int d) {
+                const auto it = counts.find(size + d);
+                return it == counts.end() ? 0 : it->second;
+            };
+            const int votes = count + near(-1) + near(1);
+            if (votes > bestCount) {
+                best = size;
+                bestCount = votes;
+            }
+        }
+        return best;
+    }
+
+    // Shapes of up to about one marker's size become blobs, larger ones are kept apart (they
+    // may span the chart).
+    void splitBySize(int size, std::vector<Blob>& blobs, std::vector<const Shape*>& large) const {
+        for (const Shape& shape : shapes_) {
+            if (shape.size() > 1.3 * size) {
+                large.push_back(&shape);
+                continue;
+            }
+            Blob blob;
+            blob.grid = InkGrid(shape.minX - 1, shape.minY - 1, shape.maxX - shape.minX + 3,
+                                shape.maxY - shape.minY + 3);
+            fill(blob.grid, shape);
+            blob.measure();
+            blobs.push_back(std::move(blob));
+        }
+    }
+
+    // Copies a shape's weights into a grid (the part of the shape the grid covers).
+    void fill(InkGrid& grid, const Shape& shape) const {
+        const auto& runs = labelled_.runs();
+        // A shape's runs come row after row.
+        const auto first = std::lower_bound(shape.runs.begin(), shape.runs.end(), grid.top,
+                                            [&](std::size_t r, int y) { return runs[r].y < y; });
+        for (auto it = first; it != shape.runs.end() && runs[*it].y < grid.top + grid.height;
+             ++it) {
+            const ShapeRuns::Run& run = runs[*it];
+            const int a = std::max(run.a, grid.left),
+                      b = std::min(run.b, grid.left + grid.width - 1);
+            for (int x = a; x <= b; ++x)
+                grid.ref(x, run.y) = weights_[runWeights_[*it] + std::size_t(x - run.a)];
+        }
+        addFaintEdge(grid);
+    }
+
+    // The faintest anti-aliased edge of a marker is too pale to be told from the paper by its
+    // colour alone; next to the marker's ink, a pixel darkened towards the curve colour is that
+    // edge (left out, it would pull the centre away from its side).
+    void addFaintEdge(InkGrid& grid) const {
+        if (!rule_.distanceMode() || !rule_.thinLineInk().known()) return;
+        std::vector<QPoint> edge;
+        for (int y = grid.top; y < grid.top + grid.height; ++y)
+            for (int x = grid.left; x < grid.left + grid.width; ++x) {
+                if (grid.ref(x, y) > 0) continue;
+                bool next = false;
+                for (int dy = -1; dy <= 1 && !next; ++dy)
+                    for (int dx = -1; dx <= 1 && !next; ++dx)
+                        next = grid.at(x + dx, y + dy) > 0;
+                if (next) edge.emplace_back(x, y);
+            }
+        const QRect inside(0, 0, cleanup_.area.width(), cleanup_.area.height());
+        for (const QPoint& p : edge) {
+            if (!inside.contains(p)) continue;
+            const Colour c =
+                raster_.pixel(cleanup_.area.left() + p.x(), cleanup_.area.top() + p.y());
+            const float cover = rule_.thinLineInk().coverage(c);
+            if (cover > 0 && cover < kStrong && rule_.thinLineInk().hueAllows(c, cover))
+                grid.ref(p.x(), p.y()) = cover;
+        }
+    }
+
+    // Calls `f(grid, keep)` for windows covering a large shape: tiles with a margin of `margin`
+    // pixels around them, so that what lies within the tile is judged with what lies around.
+    template <typename F> void forWindows(const Shape& shape, int margin, F f) const {
+        constexpr int kTile = 1024;
+        margin = std::max(margin, 16);
+        for (int top = shape.minY; top <= shape.maxY; top += kTile)
+            for (int left = shape.minX; left <= shape.maxX; left += kTile) {
+                const QRect keep(left, top, std::min(kTile, shape.maxX - left + 1),
+                                 std::min(kTile, shape.maxY - top + 1));
+                const QRect window = keep.adjusted(-margin, -margin, margin, margin);
+                InkGrid grid(window.left(), window.top(), window.width(), window.height());
+                fill(grid, shape);
+                f(grid, keep);
+            }
+    }
+
+    // Whether a blob is about one marker's size (its faint edge may add a pixel each side).
+    static bool oneMarkerSize(const Blob& blob, int size) {
+        return blob.size() >= 0.7 * size && blob.size() <= 1.3 * size + 2;
+    }
+
+    bool isSingle(const Blob& blob, int size) const {
+        return oneMarkerSize(blob, size) && blob.ink <= 1.3 * singleInk_;
+    }
+
+    // The blobs of about one marker's size and ink (the median ink of those of its size).
+    std::vector<std::size_t> singlesOf(const std::vector<Blob>& blobs, int size) {
+        std::vector<std::size_t> sized;
+        std::vector<double> inks;
+        for (std::size_t i = 0; i < blobs.size(); ++i)
+            if (oneMarkerSize(blobs[i], size)) {
+                sized.push_back(i);
+                inks.push_back(blobs[i].ink);
+            }
+        if (sized.empty()) return {};
+        std::nth_element(inks.begin(), inks.begin() + std::ptrdiff_t(inks.size() / 2), inks.end());
+        singleInk_ = inks[inks.size() / 2];
+        std::vector<std::size_t> singles;
+        for (std::size_t i : sized)
+            if (blobs[i].ink >= 0.7 * singleInk_ && blobs[i].ink <= 1.3 * singleInk_)
+                singles.push_back(i);
+        return singles;
+    }
+
+    // The average of single markers, each set on the pixel of its centre of ink (markers drawn
+    // at the same place within their pixels, as renderers that round positions draw them, give
+    // a sharp template); where in that pixel the centre lies, on average; the shift from the
+    // centre of ink to the centre of the outline, on average (none for a symmetric marker, a
+    // sixth of the height for a triangle).
+    void buildTemplate(const std::vector<Blob>& blobs, std::vector<std::size_t> singles) {
+        int reach = 0;
+        for (std::size_t i : singles)
+            reach = std::max(reach, blobs[i].size());
+        const int r = reach / 2 + 2;
+        const auto average = [&](const std::vector<std::size_t>& chosen) {
+            template_ = InkGrid(-r, -r, 2 * r + 1, 2 * r + 1);
+            outlineOffset_ = templateCentre_ = QPointF();
+            const std::size_t count = std::min<std::size_t>(chosen.size(), 256);
+            for (std::size_t k = 0; k < count; ++k) {
+                const Blob& blob = blobs[chosen[k * chosen.size() / count]];
+                const QPointF c = blob.centroid();
+                const int cx = pixelOf(c.x()), cy = pixelOf(c.y());
+                for (int dy = -r; dy <= r; ++dy)
+                    for (int dx = -r; dx <= r; ++dx)
+                        template_.ref(dx, dy) += blob.grid.at(cx + dx, cy + dy) / float(count);
+                templateCentre_ += (c - QPointF(cx, cy)) / double(count);
+                outlineOffset_ += (blob.outlineCentre() - c) / double(count);
+            }
+            templateSquares_ = 0;
+            for (float w : template_.weights)
+                templateSquares_ += double(w) * w;
+        };
+        average(singles);
+        softTemplate_ = softened(template_);
+        // Blobs unlike the average (letters, pieces of other things) leave it.
+        std::vector<std::size_t> alike;
+        for (std::size_t i : singles)
+            if (likeness(blobs[i].grid, blobs[i].centroid()) >= kMinLikeness) alike.push_back(i);
+        if (!alike.empty() && alike.size() < singles.size()) {
+            average(alike);
+            softTemplate_ = softened(template_);
+        }
+        // A marker that is its own mirror image across (down) has its centre of ink at the
+        // centre of its outline; measured outlines would only add their error.
+        const auto mirrored = [&](bool across) {
+            double differ = 0, all = 0;
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    const double t = template_.ref(dx, dy);
+                    const double mx = across ? 2 * templateCentre_.x() - dx : dx;
+                    const double my = across ? dy : 2 * templateCentre_.y() - dy;
+                    differ += std::abs(t - template_.sample(mx, my));
+                    all += t;
+                }
+            return all > 0 && differ < kMirrorDifference * all;
+        };
+        if (mirrored(true)) outlineOffset_.setX(0);
+        if (mirrored(false)) outlineOffset_.setY(0);
+        // A filled marker keeps most of its ink through an opening by discs this large; lines
+        // through it thinner than the discs do not.
+        templateOpening_ = 0;
+        int strong = 0;
+        for (float w : template_.weights)
+            strong += w >= kStrong;
+        for (double radius = 2; radius <= r; radius += 0.5) {
+            const std::vector<char> kept = thickParts(template_, radius);
+            if (10 * std::count(kept.begin(), kept.end(), 1) < 7 * strong) break;
+            templateOpening_ = radius;
+        }
+    }
+
+    // The centre of a single marker, as the centres of ink the template fits give them.
+    QPointF singleCentre(const Blob& blob) const { return blob.centroid(); }
+
+    // Shared ink over all ink of a blob and the template set on its centre of ink, both
+    // softened by a pixel (a stroke drawn a pixel wider or narrower, or a pixel off, is still
+    // the same marker).
+    double likeness(const InkGrid& grid, QPointF centre) const {
+        const int cx = pixelOf(centre.x() - templateCentre_.x()),
+                  cy = pixelOf(centre.y() - templateCentre_.y());
+        const InkGrid ink = softened(grid);
+        const int r = softTemplate_.width / 2;
+        double shared = 0, all = 0;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                const double t = softTemplate_.ref(dx, dy), g = ink.at(cx + dx, cy + dy);
+                shared += std::min(t, g);
+                all += std::max(t, g);
+            }
+        // Ink beyond the template's reach counts against it too.
+        ink.forEach([&](int x, int y, float w) {
+            if (std::abs(x - cx) > r || std::abs(y - cy) > r) all += w;
+        });
+        return all > 0 ? shared / all : 0;
+    }
+
+    // The markers of ink larger than one. The template is set where it fits best, one place at
+    // a time, each taken out of the ink before the next is sought; then the markers are moved
+    // until the picture they make together (where they overlap, the pixel is covered once) is
+    // closest to the ink, and markers are added where ink is left unexplained, while that makes
+    // the picture closer by a good part of a marker. Centres within `keep` are given.
+    void fitTemplate(const InkGrid& original, const QRect& keep, std::vector<QPointF>& out) const {
+        const int r = template_.width / 2;
+        // The ink with room for the template around it.
+        InkGrid ink(original.left - r - 2, original.top - r - 2, original.width + 2 * r + 4,
+                    original.height + 2 * r + 4);
+        original.forEach([&](int x, int y, float w) { ink.ref(x, y) = std::min(w, 1.0f); });
+        std::vector<QPointF> found = bestPlaces(ink, kMinMatch, {});
+        if (found.empty()) return;
+        for (int sweep = 0; sweep < 2; ++sweep)
+            for (std::size_t m = 0; m < found.size(); ++m)
+                settle(ink, found, m);
+        // Markers hidden in the ink the others leave unexplained.
+        for (int added = 0; added < int(found.size()) + 2; ++added) {
+            InkGrid left = ink;
+            for (int y = left.top; y < left.top + left.height; ++y)
+                for (int x = left.left; x < left.left + left.width; ++x)
+                    if (left.ref(x, y) > 0)
+                        left.ref(x, y) = float(std::max(0.0, left.ref(x, y) - cover(found, x, y)));
+            const std::vector<QPointF> more = bestPlaces(left, 0.1, found, 1);
+            if (more.empty()) break;
+            const QRect around = reachOf(more.front()).adjusted(-r, -r, r, r);
+            const double before = misfit(ink, found, around);
+            std::vector<QPointF> tried = found;
+            tried.push_back(more.front());
+            for (int sweep = 0; sweep < 2; ++sweep)
+                for (std::size_t m = 0; m < tried.size(); ++m)
+                    if (around.intersects(reachOf(tried[m]))) settle(ink, tried, m);
+            if (before - misfit(ink, tried, around) < 0.15 * singleInk_) break;
+            found = std::move(tried);
+        }
+        for (const QPointF& c : found)
+            if (keep.contains(QPoint(int(std::floor(c.x() + 0.5)), int(std::floor(c.y() + 0.5)))))
+                out.push_back(c);
+    }
+
+    // The places, best first, where the template is filled by the ink at least `least`, each
+    // taken out of the ink before the next (none within a few pixels of another or of `taken`):
+    // the centres of ink of the markers there.
+    std::vector<QPointF> bestPlaces(InkGrid ink, double least, const std::vector<QPointF>& taken,
+                                    std::size_t most = std::size_t(-1)) const {
+        const int r = template_.width / 2;
+        const auto score = [&](int px, int py) {
+            double s = 0;
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    const double t = template_.ref(dx, dy);
+                    if (t > 0) s += t * std::min(double(ink.at(px + dx, py + dy)), t);
+                }
+            return s / templateSquares_;
+        };
+        // The places whose window holds ink enough to fill the template that much (a hollow
+        // marker's middle holds no ink itself).
+        const double strongest =
+            *std::max_element(template_.weights.begin(), template_.weights.end());
+        const double enough = least * templateSquares_ / std::max(strongest, 1e-9);
+        const int w = ink.width, h = ink.height;
+        std::vector<double> sums(std::size_t(w + 1) * std::size_t(h + 1), 0.0);
+        const auto sum = [&](int x, int y) -> double& {
+            return sums[std::size_t(y) * std::size_t(w + 1) + std::size_t(x)];
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                sum(x + 1, y + 1) = ink.weights[std::size_t(y) * std::size_t(w) + std::size_t(x)] +
+                                    sum(x, y + 1) + sum(x + 1, y) - sum(x, y);
+        std::vector<QPoint> candidates;
+        for (int y = r; y + r < h; ++y)
+            for (int x = r; x + r < w; ++x)
+                if (sum(x + r + 1, y + r + 1) - sum(x - r, y + r + 1) - sum(x + r + 1, y - r) +
+                        sum(x - r, y - r) >=
+                    enough)
+                    candidates.emplace_back(ink.left + x, ink.top + y);
+        std::vector<double> scores(candidates.size());
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            scores[i] = score(candidates[i].x(), candidates[i].y());
+        std::vector<QPointF> found;
+        const double closest = std::max(1.5, 0.15 * template_.width);
+        while (found.size() < most) {
+            const std::size_t best =
+                std::size_t(std::max_element(scores.begin(), scores.end()) - scores.begin());
+            if (scores.empty() || scores[best] < least) break;
+            const int bx = candidates[best].x(), by = candidates[best].y();
+            scores[best] = 0;
+            const QPointF centre(bx + templateCentre_.x(), by + templateCentre_.y());
+            bool repeated = false;
+            for (const std::vector<QPointF>& list : {std::cref(found), std::cref(taken)})
+                for (const QPointF& f : list)
+                    repeated |= std::hypot(f.x() - centre.x(), f.y() - centre.y()) < closest;
+            if (repeated) continue;
+            found.push_back(centre);
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    float& c = ink.ref(bx + dx, by + dy);
+                    c = std::max(0.0f, c - template_.ref(dx, dy));
+                }
+            for (std::size_t i = 0; i < candidates.size(); ++i)
+                if (scores[i] > 0 && std::abs(candidates[i].x() - bx) <= 2 * r &&
+                    std::abs(candidates[i].y() - by) <= 2 * r)
+                    scores[i] = score(candidates[i].x(), candidates[i].y());
+        }
+        return found;
+    }
+
+    // The pixels the template reaches with its centre of ink at a point.
+    QRect reachOf(QPointF centre) const {
+        const int r = template_.width / 2;
+        const int x = int(std::floor(centre.x() - templateCentre_.x())),
+                  y = int(std::floor(centre.y() - templateCentre_.y()));
+        return QRect(QPoint(x - r, y - r), QPoint(x + r + 1, y + r + 1));
+    }
+
+    // How much of a pixel the markers cover together.
+    double cover(const std::vector<QPointF>& centres, int x, int y) const {
+        double sum = 0;
+        for (const QPointF& c : centres)
+            if (reachOf(c).contains(x, y))
+                sum += template_.sample(x - c.x() + templateCentre_.x(),
+                                        y - c.y() + templateCentre_.y());
+        return std::min(sum, 1.0);
+    }
+
+    // How far the markers' picture is from the ink over a rectangle (the sum of the
+    // differences).
+    double misfit(const InkGrid& ink, const std::vector<QPointF>& centres,
+                  const QRect& over) const {
+        std::vector<QPointF> near;
+        for (const QPointF& c : centres)
+            if (reachOf(c).intersects(over)) near.push_back(c);
+        double sum = 0;
+        for (int y = over.top(); y <= over.bottom(); ++y)
+            for (int x = over.left(); x <= over.right(); ++x)
+                sum += std::abs(ink.at(x, y) - cover(near, x, y));
+        return sum;
+    }
+
+    // Moves marker m in steps of a pixel down to an eighth while that brings the picture
+    // closer to the ink.
+    void settle(const InkGrid& ink, std::vector<QPointF>& centres, std::size_t m) const {
+        const int r = template_.width / 2;
+        for (double step = 1; step >= 0.125; step /= 2) {
+            for (int moves = 0; moves < 8; ++moves) {
+                const QRect around = reachOf(centres[m]).adjusted(-2, -2, 2, 2);
+                std::vector<QPointF> near;
+                std::size_t self = 0;
+                for (std::size_t k = 0; k < centres.size(); ++k)
+                    if (reachOf(centres[k]).intersects(around.adjusted(-r, -r, r, r))) {
+                        if (k == m) self = near.size();
+                        near.push_back(centres[k]);
+                    }
+                const double now = misfit(ink, near, around);
+                double best = now;
+                QPointF bestAt = centres[m];
+                for (const QPointF d :
+                     {QPointF(step, 0), QPointF(-step, 0), QPointF(0, step), QPointF(0, -step)}) {
+                    near[self] = centres[m] + d;
+                    const double there = misfit(ink, near, around);
+                    if (there < best - 1e-9) {
+                        best = there;
+                        bestAt = near[self];
+                    }
+                }
+                if (bestAt == centres[m]) break;
+                centres[m] = bestAt;
+            }
+        }
+    }
+
+    const Raster& raster_;
+    const InkRule& rule_;
+    const ChartCleanup& cleanup_;
+    ShapeRuns labelled_;
+    std::vector<float> weights_;          // the weight of each pixel of each run
+    std::vector<std::size_t> runWeights_; // where each run's weights start
+    std::vector<Shape> shapes_;           // shapes holding a strong pixel
+    double singleInk_ = 1;
+    InkGrid template_;
+    InkGrid softTemplate_; // the template softened as likeness() compares
+    double templateSquares_ = 0;
+    QPointF templateCentre_; // the centre of ink of the template
+    QPointF outlineOffset_;
+    double templateOpening_ = 0; // 0: the markers are no filled shapes
+};
+
+} // namespace
+
+MarkerResult findMarkers(const Raster& raster, const Recognition& recognition, const QRect& wanted,
+                         int size) {
+    const QRect area = wanted.intersected(QRect(0, 0, raster.width(), raster.height()));
+    if (area.isEmpty()) return {};
+    const InkRule rule(raster, recognition, area);
+    // Straight lines go (axes, grid, long error bars); text is not left out here, as a hollow
+    // marker is shaped like a letter.
+    const ChartCleanup cleanup =
+        analyseChart(raster, rule, area, {recognition.cleanup.lines, false}, {}, 1, false);
+    MarkerFinder finder(raster, rule, cleanup);
+    return finder.find(size);
+}
+
+std::optional<QPointF> markerNear(const Raster& raster, const Recognition& recognition, QPointF at,
+                                  int window, int size) {
+    const QRect around(QPoint(int(at.x()) - window, int(at.y()) - window),
+                       QPoint(int(at.x()) + window, int(at.y()) + window));
+    const MarkerResult found = findMarkers(raster, recognition, around, size);
+    std::optional<QPointF> best;
+    for (const QPointF& c : found.centres)
+        if (std::hypot(c.x() - at.x(), c.y() - at.y()) <= std::max(found.size, 3.0) &&
+            (!best || std::hypot(c.x() - at.x(), c.y() - at.y()) <
+                          std::hypot(best->x() - at.x(), best->y() - at.y())))
+            best = c;
+    return best;
+}
+
+} // namespace quorvex
