@@ -134,7 +134,7 @@ InkRule::Ink InkRule::inkOf(Colour c) const {
             return {*cover, false};
     if (thinLines_ && thin_.known()) {
         const float cover = std::min(thin_.coverage(c), 1.0f);
-        if (cover >= kThinCoverage && thin_.hueAllows(c, cover)) return {cover, false};
+        if (cover >= kThinCoverage && thin_.hueAllows(c, cover)) return {cover, false, true};
     }
     return {};
 }

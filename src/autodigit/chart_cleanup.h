@@ -75,7 +75,8 @@ public:
     // the runs they make must show the curve's hue.
     struct Ink {
         float weight = 0;
-        bool core = false; // within the tolerance of the curve colour (or matching exactly)
+        bool core = false;      // within the tolerance of the curve colour (or matching exactly)
+        bool washedOut = false; // ink only by its darkness (see ThinLineInk), not its colour
     };
     std::optional<Ink> ink(Colour c) const {
         Slot& slot = cache_[(c * 2654435761u) >> (32 - kCacheBits)];

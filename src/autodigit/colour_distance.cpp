@@ -126,6 +126,11 @@ bool ThinLineInk::hueAllows(Colour c, float cover) const {
            across <= kPixelNoise + 0.5f * cover * std::max(hueLength_, 0.3f * lumaStep_);
 }
 
+float ThinLineInk::hueStrength(Colour c) const {
+    if (hueLength_ <= 0) return 0;
+    return std::hypot(blueDifference(c) - paperCb_, redDifference(c) - paperCr_) / hueLength_;
+}
+
 bool ThinLineInk::hueAgrees(const Colour* around, int count, float ink) const {
     float cb = 0, cr = 0;
     for (int i = 0; i < count; ++i) {

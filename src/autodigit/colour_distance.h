@@ -84,6 +84,8 @@ public:
     // Whether the colours around a thin line (its rows and two more on each side) hold the
     // curve's hue in proportion to `ink`, the coverage summed over the line's rows.
     bool hueAgrees(const Colour* around, int count, float ink) const;
+    // How strong a colour's hue is against the curve's (0 none, 1 as strong).
+    float hueStrength(Colour c) const;
 
 private:
     // A hue (chroma less the paper's) along and across the curve's hue.

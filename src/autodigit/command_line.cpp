@@ -294,7 +294,8 @@ Options parse(const QStringList& args) {
         } else if (a == QLatin1String("--markers"))
             r.markers = true;
         else if (a == QLatin1String("--marker-size"))
-            r.markerSize = integerIn(value(), 0, 1000, a); else if (a == QLatin1String("--interval"))
+            r.markerSize = integerIn(value(), 0, 1000, a);
+        else if (a == QLatin1String("--interval"))
             r.interval = integerIn(value(), 0, 300, a);
         else if (a == QLatin1String("--side")) {
             const QString name = value();

@@ -376,14 +376,17 @@ public:
             s.runs.push_back(r);
             runWeights_[r] = weights_.size();
             for (int x = run.a; x <= run.b; ++x) {
-                const float w = std::min(weight(x, run.y), 1.0f);
+                bool byColour = true;
+                const float w = std::min(weight(x, run.y, &byColour), 1.0f);
                 weights_.push_back(w);
                 s.ink += w;
                 s.peak = std::max(s.peak, w);
+                if (byColour) s.colourInk += w;
             }
         }
         for (Shape& s : shapes)
-            if (s.peak >= kStrong && s.ink >= 1.5) shapes_.push_back(std::move(s));
+            if (s.peak >= kStrong && s.ink >= 1.5 && showsCurveColour(s))
+                shapes_.push_back(std::move(s));
     }
 
     MarkerResult find(int givenSize) {
@@ -479,17 +482,48 @@ private:
     struct Shape {
         int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
         double ink = 0;
-        float peak = 0;
+        double colourInk = 0; // of pixels taken for the curve's by their colour
+        float peak = 0;       // the coverage of its most covered pixel
         std::vector<std::size_t> runs;
         int size() const { return std::max(maxX - minX + 1, maxY - minY + 1); }
     };
 
     // The weight of a pixel of the area (offsets): its coverage by the curve colour.
-    float weight(int x, int y) const {
+    // A marker holds pixels of the curve colour, not only pixels dark enough to be a thin line
+    // of it washed out (text, other series of a similar hue); or, small or thin and through
+    // JPEG, its colour blurred into the paper around it: a weak hue, the curve's in proportion
+    // to its ink over its box and a pixel around.
+    bool showsCurveColour(const Shape& s) const {
+        if (s.colourInk >= 0.4 * s.ink) return true;
+        const auto& runs = labelled_.runs();
+        double strength = 0, count = 0;
+        for (std::size_t r : s.runs)
+            for (int x = runs[r].a; x <= runs[r].b; ++x) {
+                strength += rule_.thinLineInk().hueStrength(
+                    raster_.pixel(cleanup_.area.left() + x, cleanup_.area.top() + runs[r].y));
+                ++count;
+            }
+        if (strength >= 0.75 * count) return false; // a full hue, not the curve's
+        const QRect box =
+            QRect(QPoint(s.minX - 1, s.minY - 1), QPoint(s.maxX + 1, s.maxY + 1))
+                .intersected(QRect(0, 0, cleanup_.area.width(), cleanup_.area.height()));
+        if (box.width() * box.height() > 64 * 64) return false;
+        std::vector<Colour> colours;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                colours.push_back(raster_.pixel(cleanup_.area.left() + x, cleanup_.area.top() + y));
+        return rule_.thinLineInk().hueAgrees(colours.data(), int(colours.size()), float(s.ink));
+    }
+
+    // Where the curve is much darker than the paper, its luma tells the coverage best (JPEG
+    // keeps luma sharp and blurs colour). `byColour`: whether the colour, not only the
+    // darkness, made the pixel the curve's.
+    float weight(int x, int y, bool* byColour = nullptr) const {
         if (!rule_.distanceMode()) return 1.0f;
         const Colour c = raster_.pixel(cleanup_.area.left() + x, cleanup_.area.top() + y);
         const std::optional<InkRule::Ink> in = rule_.ink(c);
         if (!in) return 0.0f;
+        if (byColour) *byColour = !in->washedOut;
         if (rule_.thinLineInk().known())
             return std::clamp(rule_.thinLineInk().coverage(c), 0.05f, 1.0f);
         return in->weight;
