@@ -17,6 +17,11 @@ namespace {
 constexpr float kStrong = 0.5f;
 // A template differing from its mirror image by less than this share of its ink is symmetric.
 constexpr double kMirrorDifference = 0.2;
+// Large shapes are looked at in tiles of this side, with this margin around each.
+constexpr int kTile = 1024;
+constexpr int kWindowMargin = 48;
+// A shape whose window holds no more cells than this is one blob.
+constexpr int kBlobCells = 256 * 256;
 // A pixel this covered is taken for wholly covered.
 constexpr float kWhole = 0.98f;
 // How much of the template the ink at a place in a larger blob must fill for a marker to be
@@ -74,13 +79,16 @@ struct Blob {
     InkGrid grid;
     double ink = 0;
     float peak = 0;
-    int minX = 1 << 30, maxX = -(1 << 30), minY = 1 << 30, maxY = -(1 << 30);
-    int size() const { return std::max(maxX - minX + 1, maxY - minY + 1); }
+    int minX = 1 << 30, maxX = -(1 << 30), minY = 1 << 30, maxY = -(1 << 30); // all its ink
+    int outlineWidth = 0, outlineHeight = 0; // of the pixels it covers half at least
+    // The size of its outline (where anti-aliasing passes half coverage) in whole pixels.
+    int size() const { return std::max(outlineWidth, outlineHeight); }
 
     // Sums up the grid (after it is filled).
     void measure() {
         ink = 0;
         peak = 0;
+        int left = 1 << 30, right = -(1 << 30), top = 1 << 30, bottom = -(1 << 30);
         grid.forEach([&](int x, int y, float w) {
             ink += w;
             peak = std::max(peak, w);
@@ -88,7 +96,15 @@ struct Blob {
             maxX = std::max(maxX, x);
             minY = std::min(minY, y);
             maxY = std::max(maxY, y);
+            if (w >= kStrong) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
         });
+        outlineWidth = std::max(0, right - left + 1);
+        outlineHeight = std::max(0, bottom - top + 1);
     }
     // The centre of the ink (the weights are the share of each pixel the marker covers, so
     // this is the centre of the covered area).
@@ -209,7 +225,8 @@ InkGrid softened(const InkGrid& grid) {
 }
 
 // The connected pieces (eight neighbours) of the marked cells of a grid, each with the weights
-// of its cells and of the unmarked inked cells around it (its anti-aliased edge).
+// of its cells and of the unmarked cells around it covered less than half (its anti-aliased
+// edge, not the lines cut off it).
 std::vector<Blob> piecesOf(const InkGrid& grid, const std::vector<char>& marked) {
     std::vector<int> piece(marked.size(), -1);
     std::vector<Blob> pieces;
@@ -255,7 +272,7 @@ std::vector<Blob> piecesOf(const InkGrid& grid, const std::vector<char>& marked)
                     if (!grid.holds(nx, ny)) continue;
                     const std::size_t n =
                         std::size_t(ny - grid.top) * std::size_t(w) + std::size_t(nx - grid.left);
-                    if ((dx == 0 && dy == 0) || !marked[n])
+                    if ((dx == 0 && dy == 0) || (!marked[n] && grid.ref(nx, ny) < kStrong))
                         blob.grid.ref(nx, ny) = std::min(grid.ref(nx, ny), 1.0f);
                 }
         }
@@ -300,8 +317,9 @@ std::vector<int> inkDepth(const InkGrid& grid) {
 std::vector<char> thickParts(const InkGrid& grid, double radius) {
     const int w = grid.width, h = grid.height;
     const std::vector<int> depth = inkDepth(grid);
-    const int core = int(std::lround(3 * radius));
-    // The distance of every cell from the cores (cells at least `radius` inside the ink).
+    // The centres of the discs that fit: the nearest cell outside the ink lies beyond the
+    // radius. The distance of every cell from them.
+    const int core = int(std::lround(3 * (radius + 1))), reach = int(std::lround(3 * radius));
     constexpr int kFar = 1 << 29;
     std::vector<int> d(depth.size());
     for (std::size_t i = 0; i < d.size(); ++i)
@@ -325,7 +343,7 @@ std::vector<char> thickParts(const InkGrid& grid, double radius) {
         }
     std::vector<char> kept(depth.size(), 0);
     for (std::size_t i = 0; i < kept.size(); ++i)
-        kept[i] = depth[i] > 0 && d[i] <= core;
+        kept[i] = depth[i] > 0 && d[i] <= reach;
     return kept;
 }
 
@@ -389,51 +407,47 @@ public:
                 shapes_.push_back(std::move(s));
     }
 
+    // The commonest size of the shapes.
+    int shapeSize() const { return typicalSize(shapeSizes()); }
+
     MarkerResult find(int givenSize) {
         MarkerResult result;
-        // Blobs of whole shapes; larger shapes stay shapes, looked at a window at a time.
+        // Blobs that may be markers: whole shapes, or the thick parts of shapes much larger
+        // than those parts (filled markers on the line that joins them, or on error bars).
+        // Larger shapes otherwise stay shapes, looked at a window at a time.
         std::vector<Blob> blobs;
-        std::vector<const Shape*> large;
-        int size = givenSize > 0 ? givenSize : typicalSize(shapeSizes());
-        if (size <= 0) return result;
-        splitBySize(size, blobs, large);
-        // Most of the ink in larger shapes: markers joined by lines, or filled markers that
-        // touch. The thick parts of those shapes may hold the single markers.
-        double inkAll = 0, inkSingles = 0;
+        struct Window {
+            const Shape* shape;
+            QRect keep;
+        };
+        std::vector<Window> rest;
         for (const Shape& shape : shapes_)
-            inkAll += shape.ink;
-        const std::vector<std::size_t> singles = singlesOf(blobs, size);
-        for (std::size_t i : singles)
-            inkSingles += blobs[i].ink;
-        if (inkSingles < 0.5 * inkAll) {
-            std::vector<Blob> pieces;
-            for (const Shape* shape : large)
-                forWindows(*shape, 0, [&](const InkGrid& grid, const QRect& keep) {
-                    for (Blob& piece : piecesOf(grid, thickParts(grid, openingRadius(grid)))) {
+            forWindows(shape, kWindowMargin, [&](const InkGrid& grid, const QRect& keep) {
+                std::vector<Blob> pieces = thickPieces(grid);
+                if (!pieces.empty()) {
+                    for (Blob& piece : pieces) {
                         const QPointF c = piece.centroid();
                         if (keep.contains(QPoint(int(std::floor(c.x())), int(std::floor(c.y())))))
-                            pieces.push_back(std::move(piece));
+                            blobs.push_back(std::move(piece));
                     }
-                });
-            std::vector<Blob> all = blobs;
-            all.insert(all.end(), pieces.begin(), pieces.end());
-            std::vector<int> sizes;
-            for (const Blob& b : all)
-                sizes.push_back(b.size());
-            const int openedSize = givenSize > 0 ? givenSize : typicalSize(sizes);
-            double inkOpened = 0;
-            for (std::size_t i : singlesOf(all, openedSize))
-                inkOpened += all[i].ink;
-            if (openedSize > 0 && inkOpened > inkSingles) {
-                size = openedSize;
-                blobs = std::move(all);
-                large.clear();
-            }
-        }
+                } else if (grid.width * grid.height <= kBlobCells) {
+                    Blob blob;
+                    blob.grid = grid;
+                    blob.measure();
+                    blobs.push_back(std::move(blob));
+                } else {
+                    rest.push_back({&shape, keep});
+                }
+            });
+        std::vector<std::pair<int, double>> sizes;
+        for (const Blob& blob : blobs)
+            sizes.emplace_back(blob.size(), blob.ink);
+        const int size = givenSize > 0 ? givenSize : typicalSize(sizes);
         result.size = size;
-        const std::vector<std::size_t> chosen = singlesOf(blobs, size);
-        if (chosen.empty()) return result;
-        buildTemplate(blobs, chosen);
+        if (size <= 0) return result;
+        const std::vector<std::size_t> singles = singlesOf(blobs, size);
+        if (singles.empty()) return result;
+        buildTemplate(blobs, singles);
         if (templateSquares_ <= 0) return result;
 
         std::vector<QPointF> centres;
@@ -446,26 +460,13 @@ public:
             const QRect keep(blob.grid.left, blob.grid.top, blob.grid.width, blob.grid.height);
             fitTemplate(blob.grid, keep, centres);
         }
-        // Larger shapes: filled markers without the thinner lines that join them or cross
-        // them, else the template fitted to all of their ink.
-        for (const Shape* shape : large)
-            forWindows(*shape, template_.width, [&](const InkGrid& grid, const QRect& keep) {
-                const double radius = std::min(templateOpening_, openingRadius(grid));
-                if (radius < 2) {
-                    fitTemplate(grid, keep, centres);
-                    return;
-                }
-                for (Blob& piece : piecesOf(grid, thickParts(grid, radius))) {
-                    const QPointF c = piece.centroid();
-                    if (!keep.contains(QPoint(int(std::floor(c.x())), int(std::floor(c.y())))) ||
-                        piece.ink < 0.35 * singleInk_)
-                        continue;
-                    if (isSingle(piece, size) && likeness(piece.grid, c) >= kMinLikeness)
-                        centres.push_back(singleCentre(piece));
-                    else
-                        fitTemplate(piece.grid, keep, centres);
-                }
-            });
+        for (const Window& window : rest) {
+            const QRect area =
+                window.keep.adjusted(-kWindowMargin, -kWindowMargin, kWindowMargin, kWindowMargin);
+            InkGrid grid(area.left(), area.top(), area.width(), area.height());
+            fill(grid, *window.shape);
+            fitTemplate(grid, window.keep, centres);
+        }
         const QPointF origin(cleanup_.area.left() + outlineOffset_.x(),
                              cleanup_.area.top() + outlineOffset_.y());
         for (QPointF& c : centres)
@@ -478,6 +479,51 @@ public:
     }
 
 private:
+    // The filled markers of a shape that also holds thinner lines (the line joining the markers,
+    // error bars): its pieces that an opening by discs wider than the lines keeps, when they are
+    // clearly thicker than the discs (where two thin strokes cross, as in an x, a disc may just
+    // fit) and what the opening takes holds a line at least as long as they are wide (a
+    // triangle's corners are no line). None when the shape is no such thing.
+    std::vector<Blob> thickPieces(const InkGrid& grid) const {
+        const double radius = openingRadius(grid);
+        const std::vector<char> kept = thickParts(grid, radius);
+        std::vector<Blob> pieces = piecesOf(grid, kept);
+        const std::vector<int> depth = inkDepth(grid);
+        const auto cell = [&](int x, int y) {
+            return std::size_t(y - grid.top) * std::size_t(grid.width) + std::size_t(x - grid.left);
+        };
+        pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                    [&](const Blob& piece) {
+                                        int deepest = 0;
+                                        piece.grid.forEach([&](int x, int y, float) {
+                                            if (grid.holds(x, y))
+                                                deepest = std::max(deepest, depth[cell(x, y)]);
+                                        });
+                                        return deepest < 3 * (radius + 1.5);
+                                    }),
+                     pieces.end());
+        if (pieces.empty()) return {};
+        int largest = 0;
+        for (const Blob& piece : pieces)
+            largest = std::max(largest, piece.size());
+        // What the opening took, but for the edge of what it kept.
+        std::vector<char> taken(kept.size(), 0);
+        for (int y = grid.top; y < grid.top + grid.height; ++y)
+            for (int x = grid.left; x < grid.left + grid.width; ++x) {
+                if (grid.ref(x, y) < kStrong) continue;
+                bool nearKept = false;
+                for (int dy = -1; dy <= 1 && !nearKept; ++dy)
+                    for (int dx = -1; dx <= 1 && !nearKept; ++dx)
+                        nearKept = grid.holds(x + dx, y + dy) && kept[cell(x + dx, y + dy)];
+                taken[cell(x, y)] = !nearKept;
+            }
+        int longest = 0;
+        for (const Blob& line : piecesOf(grid, taken))
+            longest = std::max(longest, line.size());
+        if (longest < 0.8 * largest) return {};
+        return pieces;
+    }
+
     // A connected shape of curve pixels: its box (area offsets), its runs and its ink.
     struct Shape {
         int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
@@ -529,49 +575,40 @@ private:
         return in->weight;
     }
 
-    std::vector<int> shapeSizes() const {
-        std::vector<int> sizes;
+    std::vector<std::pair<int, double>> shapeSizes() const {
+        std::vector<std::pair<int, double>> sizes;
         for (const Shape& shape : shapes_)
-            sizes.push_back(shape.size());
+            sizes.emplace_back(shape.size(), shape.ink);
         return sizes;
     }
 
-    // The commonest size (a size and its neighbours, as anti-aliasing and position make a pixel
-    // of difference): scatter plots are mostly single markers.
-    static int typicalSize(const std::vector<int>& sizes) {
-        std::map<int, int> counts;
-        for (int size : sizes)
-            if (size >= 3) ++counts[size];
-        int best = 0, bestCount = 0;
-        for (const auto& [size, count] : counts) {
+    // The size holding the most ink (a size and its neighbours, as anti-aliasing and position
+    // make a pixel of difference): scatter plots are mostly single markers, and specks and the
+    // stubs of lines left out hold little ink. No shape counts more than a few typical ones.
+    static int typicalSize(const std::vector<std::pair<int, double>>& sizesAndInk) {
+        std::vector<double> inks;
+        for (const auto& [size, ink] : sizesAndInk)
+            if (size >= 3) inks.push_back(ink);
+        if (inks.empty()) return 0;
+        std::nth_element(inks.begin(), inks.begin() + std::ptrdiff_t(inks.size() / 2), inks.end());
+        const double cap = 4 * inks[inks.size() / 2];
+        std::map<int, double> votes;
+        for (const auto& [size, ink] : sizesAndInk)
+            if (size >= 3) votes[size] += std::min(ink, cap);
+        int best = 0;
+        double most = 0;
+        for (const auto& [size, vote] : votes) {
             const auto near = [&](int d) {
-                const auto it = counts.find(size + d);
-                return it == counts.end() ? 0 : it->second;
+                const auto it = votes.find(size + d);
+                return it == votes.end() ? 0.0 : it->second;
             };
-            const int votes = count + near(-1) + near(1);
-            if (votes > bestCount) {
+            const double all = vote + near(-1) + near(1);
+            if (all > most) {
                 best = size;
-                bestCount = votes;
+                most = all;
             }
         }
         return best;
-    }
-
-    // Shapes of up to about one marker's size become blobs, larger ones are kept apart (they
-    // may span the chart).
-    void splitBySize(int size, std::vector<Blob>& blobs, std::vector<const Shape*>& large) const {
-        for (const Shape& shape : shapes_) {
-            if (shape.size() > 1.3 * size) {
-                large.push_back(&shape);
-                continue;
-            }
-            Blob blob;
-            blob.grid = InkGrid(shape.minX - 1, shape.minY - 1, shape.maxX - shape.minX + 3,
-                                shape.maxY - shape.minY + 3);
-            fill(blob.grid, shape);
-            blob.measure();
-            blobs.push_back(std::move(blob));
-        }
     }
 
     // Copies a shape's weights into a grid (the part of the shape the grid covers).
@@ -617,11 +654,11 @@ private:
         }
     }
 
-    // Calls `f(grid, keep)` for windows covering a large shape: tiles with a margin of `margin`
-    // pixels around them, so that what lies within the tile is judged with what lies around.
+    // Calls `f(grid, keep)` for windows covering a shape: the shape with a pixel around it, or
+    // for a large shape tiles with a margin of `margin` pixels around them, so that what lies
+    // within a tile is judged with what lies around it.
     template <typename F> void forWindows(const Shape& shape, int margin, F f) const {
-        constexpr int kTile = 1024;
-        margin = std::max(margin, 16);
+        if (shape.maxX - shape.minX < kTile && shape.maxY - shape.minY < kTile) margin = 1;
         for (int top = shape.minY; top <= shape.maxY; top += kTile)
             for (int left = shape.minX; left <= shape.maxX; left += kTile) {
                 const QRect keep(left, top, std::min(kTile, shape.maxX - left + 1),
@@ -633,9 +670,9 @@ private:
             }
     }
 
-    // Whether a blob is about one marker's size (its faint edge may add a pixel each side).
+    // Whether a blob is about one marker's size.
     static bool oneMarkerSize(const Blob& blob, int size) {
-        return blob.size() >= 0.7 * size && blob.size() <= 1.3 * size + 2;
+        return blob.size() >= 0.7 * size && blob.size() <= 1.3 * size + 1;
     }
 
     bool isSingle(const Blob& blob, int size) const {
@@ -715,17 +752,6 @@ private:
         };
         if (mirrored(true)) outlineOffset_.setX(0);
         if (mirrored(false)) outlineOffset_.setY(0);
-        // A filled marker keeps most of its ink through an opening by discs this large; lines
-        // through it thinner than the discs do not.
-        templateOpening_ = 0;
-        int strong = 0;
-        for (float w : template_.weights)
-            strong += w >= kStrong;
-        for (double radius = 2; radius <= r; radius += 0.5) {
-            const std::vector<char> kept = thickParts(template_, radius);
-            if (10 * std::count(kept.begin(), kept.end(), 1) < 7 * strong) break;
-            templateOpening_ = radius;
-        }
     }
 
     // The centre of a single marker, as the centres of ink the template fits give them.
@@ -937,7 +963,6 @@ private:
     double templateSquares_ = 0;
     QPointF templateCentre_; // the centre of ink of the template
     QPointF outlineOffset_;
-    double templateOpening_ = 0; // 0: the markers are no filled shapes
 };
 
 } // namespace
@@ -949,10 +974,43 @@ MarkerResult findMarkers(const Raster& raster, const Recognition& recognition, c
     const InkRule rule(raster, recognition, area);
     // Straight lines go (axes, grid, long error bars); text is not left out here, as a hollow
     // marker is shaped like a letter.
-    const ChartCleanup cleanup =
+    ChartCleanup cleanup =
         analyseChart(raster, rule, area, {recognition.cleanup.lines, false}, {}, 1, false);
-    MarkerFinder finder(raster, rule, cleanup);
-    return finder.find(size);
+    // Where ink lies on both sides of a line, the line crosses a marker: that part stays.
+    for (const StraightLine& line : cleanup.straightLines)
+        for (int along = line.start; along <= line.end; ++along) {
+            const bool before = line.horizontal ? cleanup.ink.test(along, line.from - 1)
+                                                : cleanup.ink.test(line.from - 1, along);
+            const bool after = line.horizontal ? cleanup.ink.test(along, line.to + 1)
+                                               : cleanup.ink.test(line.to + 1, along);
+            if (!before || !after) continue;
+            for (int band = line.from; band <= line.to; ++band) {
+                const int x = line.horizontal ? along : band, y = line.horizontal ? band : along;
+                if (cleanup.lines.test(x, y)) cleanup.lines.clear(x, y);
+            }
+        }
+    if (cleanup.straightLines.empty()) return MarkerFinder(raster, rule, cleanup).find(size);
+    // A straight run no longer than a few markers is markers in a row (or a marker's own
+    // sides), not a line.
+    const int markerSize = size > 0 ? size : MarkerFinder(raster, rule, cleanup).shapeSize();
+    const int shortest = 4 * markerSize;
+    const auto isShort = [&](const StraightLine& line) { return line.end - line.start < shortest; };
+    if (std::none_of(cleanup.straightLines.begin(), cleanup.straightLines.end(), isShort))
+        return MarkerFinder(raster, rule, cleanup).find(size);
+    BitPlane lines(area.left(), area.top(), area.width(), area.height());
+    for (const StraightLine& line : cleanup.straightLines) {
+        if (isShort(line)) continue;
+        for (int band = line.from; band <= line.to; ++band)
+            for (int along = line.start; along <= line.end; ++along) {
+                const int x = line.horizontal ? along : band, y = line.horizontal ? band : along;
+                if (cleanup.lines.test(x, y)) lines.set(x, y);
+            }
+    }
+    cleanup.lines = std::move(lines);
+    cleanup.straightLines.erase(
+        std::remove_if(cleanup.straightLines.begin(), cleanup.straightLines.end(), isShort),
+        cleanup.straightLines.end());
+    return MarkerFinder(raster, rule, cleanup).find(size);
 }
 
 std::optional<QPointF> markerNear(const Raster& raster, const Recognition& recognition, QPointF at,

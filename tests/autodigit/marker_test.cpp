@@ -17,8 +17,8 @@ using Marker = drawn::Canvas::Marker;
 namespace {
 
 constexpr Colour kBlue = 0x00B4771F; // 0x00BBGGRR
-constexpr Colour kRed = 0x002827D6;
-constexpr Colour kBlack = 0x00000000;
+constexpr Colour kMarkerRed = 0x002827D6;
+constexpr Colour kTextBlack = 0x00000000;
 
 enum class Drawing { Crisp, AntiAliased, Jpeg };
 
@@ -155,4 +155,107 @@ TEST(Markers, EveryShapeIsFoundAtItsCentre) {
                 EXPECT_LE(m.worst, size == 5 && drawing == Drawing::Jpeg ? 0.35 : 0.25);
                 EXPECT_NEAR(found.size, size, 2);
             }
+}
+TEST(Markers, TouchingAndOverlappingMarkersAreToldApart) {
+    // Pairs at 0.8 and 0.5 of a marker apart, and clusters of three, among single markers that
+    // show the marker's size and shape.
+    const struct {
+        Marker kind;
+        bool filled;
+    } shapes[] = {{Marker::Circle, true}, {Marker::Square, false}, {Marker::Triangle, true},
+                  {Marker::Plus, false}};
+    for (const auto& shape : shapes)
+        for (Drawing drawing : {Drawing::AntiAliased, Drawing::Jpeg}) {
+            const double size = 13;
+            std::vector<QPointF> truth;
+            for (int i = 0; i < 8; ++i)
+                truth.emplace_back(30.3 + 40 * i, 30.6 + (i % 3) * 0.3);
+            const auto group = [&](QPointF at, std::vector<QPointF> offsets) {
+                for (const QPointF& o : offsets)
+                    truth.push_back(at + o * size);
+            };
+            group({40.4, 100.2}, {{0, 0}, {0.8, 0}});
+            group({120.7, 100.9}, {{0, 0}, {0.5, 0.3}});
+            group({200.2, 100.4}, {{0, 0}, {0, 0.8}});
+            group({60.6, 170.3}, {{0, 0}, {0.8, 0}, {0.4, 0.7}});
+            group({180.1, 170.8}, {{0, 0}, {0.7, 0.2}, {1.4, 0.4}});
+            Canvas canvas(340, 230, true);
+            for (const QPointF& c : truth)
+                canvas.marker(shape.kind, shape.filled, c.x(), c.y(), size, kMarkerRed);
+            const Raster raster = finish(canvas, drawing);
+            const MarkerResult found = findMarkers(raster, recognitionFor(kMarkerRed, drawing),
+                                                   QRect(0, 0, raster.width(), raster.height()));
+            const Match m = match(truth, found.centres);
+            SCOPED_TRACE(testing::Message() << "shape " << int(shape.kind) << ", drawing "
+                                            << int(drawing) << ":" << m.report);
+            EXPECT_EQ(m.missed, 0);
+            EXPECT_EQ(m.extra, 0);
+            EXPECT_LE(m.worst, 1.0);
+        }
+}
+
+TEST(Markers, LinesThroughMarkersGiveNoPoints) {
+    // A series joined by a line (lines and points), and markers with error bars and caps: one
+    // point per marker, on it.
+    for (Drawing drawing : {Drawing::Crisp, Drawing::AntiAliased, Drawing::Jpeg}) {
+        const bool crisp = drawing == Drawing::Crisp;
+        Canvas canvas(420, 300, !crisp);
+        std::vector<QPointF> joined, barred;
+        for (int i = 0; i < 9; ++i) {
+            const double x = 30 + 45 * i + (crisp ? 0 : 0.37 * i);
+            joined.emplace_back(x, 80 + 40 * std::sin(i * 0.8) + (crisp ? 0 : 0.21 * i));
+            barred.emplace_back(x + 10, 220 + 15 * std::cos(i * 0.6) + (crisp ? 0 : 0.33));
+        }
+        canvas.pen(kBlue, 1.5);
+        for (std::size_t i = 0; i + 1 < joined.size(); ++i)
+            canvas.line(joined[i].x(), joined[i].y(), joined[i + 1].x(), joined[i + 1].y());
+        for (const QPointF& c : joined)
+            canvas.marker(Marker::Circle, true, c.x(), c.y(), 11, kBlue);
+        for (std::size_t i = 0; i < barred.size(); ++i) {
+            const QPointF& c = barred[i];
+            const double below = 12 + 3 * double(i % 4), above = 18 - 2 * double(i % 3);
+            canvas.pen(kBlue, 1);
+            canvas.line(c.x(), c.y() - above, c.x(), c.y() + below);
+            canvas.line(c.x() - 4, c.y() - above, c.x() + 4, c.y() - above);
+            canvas.line(c.x() - 4, c.y() + below, c.x() + 4, c.y() + below);
+            canvas.marker(Marker::Square, true, c.x(), c.y(), 9, kBlue);
+        }
+        const Raster raster = finish(canvas, drawing);
+        std::vector<QPointF> truth = joined;
+        truth.insert(truth.end(), barred.begin(), barred.end());
+        if (crisp)
+            for (QPointF& c : truth)
+                c = QPointF(std::round(c.x()), std::round(c.y()));
+        // Circles and squares are two series here, each found in its own half.
+        const Recognition r = recognitionFor(kBlue, drawing);
+        MarkerResult top = findMarkers(raster, r, QRect(0, 0, 420, 150));
+        const MarkerResult bottom = findMarkers(raster, r, QRect(0, 150, 420, 150));
+        top.centres.insert(top.centres.end(), bottom.centres.begin(), bottom.centres.end());
+        const Match m = match(truth, top.centres);
+        SCOPED_TRACE(testing::Message() << "drawing " << int(drawing) << ":" << m.report);
+        EXPECT_EQ(m.missed, 0);
+        EXPECT_EQ(m.extra, 0);
+        EXPECT_LE(m.worst, 0.6);
+    }
+}
+
+TEST(Markers, TextOfTheMarkerColourGivesNoPoints) {
+    Canvas canvas(360, 200, true);
+    std::vector<QPointF> truth;
+    for (int i = 0; i < 10; ++i)
+        truth.emplace_back(25.4 + 32 * i, 60.3 + 25 * std::sin(i * 0.9));
+    for (const QPointF& c : truth)
+        canvas.marker(Marker::Circle, false, c.x(), c.y(), 11, kMarkerRed);
+    canvas.pen(kMarkerRed, 1.2);
+    canvas.word(30, 150, 12, 8); // a label of the series' colour
+    canvas.pen(kTextBlack, 1.2);
+    canvas.word(200, 150, 12, 6); // and black text beside it
+    const Raster raster = canvas.finish();
+    const MarkerResult found = findMarkers(raster, recognitionFor(kMarkerRed, Drawing::AntiAliased),
+                                           QRect(0, 0, 360, 200));
+    const Match m = match(truth, found.centres);
+    SCOPED_TRACE(m.report);
+    EXPECT_EQ(m.missed, 0);
+    EXPECT_EQ(m.extra, 0);
+    EXPECT_LE(m.worst, 0.25);
 }
