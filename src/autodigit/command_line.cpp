@@ -50,7 +50,7 @@ QString digitizeUsage() {
         "    [--mode exact|interval|closest|brightness|black|distance|vector|markers]\n"
         "    [--interval N]\n"
         "    [--markers] [--marker-size N]      a point per marker at its centre (with the\n"
-        "                                       mode's colour rule; markers: exact colour);\n"
+        "                                       mode's colour rule; markers: colour distance);\n"
         "                                       the markers' size in pixels, 0 (default) finds it\n"
         "    [--every-step]                     vector mode: a point every step along X, not\n"
         "                                       every vertex of the curve's path\n"
@@ -283,9 +283,10 @@ Options parse(const QStringList& args) {
         else if (a == QLatin1String("--mode")) {
             const QString m = value();
             if (m == QLatin1String("markers")) {
-                // Markers by the exact colour; --markers goes with any other mode.
+                // Markers by colour distance (anti-aliased and JPEG markers as well as crisp
+                // ones); --markers goes with any other mode.
                 r.markers = true;
-                r.mode = RecognitionMode::Exact;
+                r.mode = RecognitionMode::Distance;
                 continue;
             }
             const auto mode = recognitionModeFromName(m);

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointF>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -31,11 +32,8 @@ struct Accuracy {
     int points = 0;
 };
 
-// Runs the command line on a chart for one curve and measures the points against the truth.
-// `seeded`: the run follows the curve through the middle of its true samples (several curves
-// of one colour).
-Accuracy measure(const Chart& chart, int curveIndex, const QStringList& extra, int indent,
-                 bool seeded = false) {
+// The command line reading one curve of a chart with its calibration and area.
+QStringList argumentsFor(const Chart& chart, int curveIndex, int indent) {
     const QJsonObject c = chart.calibration();
     const QJsonObject area = chart.json["area"].toObject();
     const QJsonObject curve = chart.json["curves"].toArray()[curveIndex].toObject();
@@ -67,6 +65,19 @@ Accuracy measure(const Chart& chart, int curveIndex, const QStringList& extra, i
                          .arg(area["bottom"].toInt()),
                      "--indent",
                      QString::number(indent)};
+    return args;
+}
+
+// Runs the command line on a chart for one curve and measures the points against the truth.
+// `seeded`: the run follows the curve through the middle of its true samples (several curves
+// of one colour).
+Accuracy measure(const Chart& chart, int curveIndex, const QStringList& extra, int indent,
+                 bool seeded = false) {
+    const QJsonObject c = chart.calibration();
+    const QJsonObject area = chart.json["area"].toObject();
+    const QJsonObject curve = chart.json["curves"].toArray()[curveIndex].toObject();
+    const auto lb = c["pixel_left_bottom"].toArray(), rt = c["pixel_right_top"].toArray();
+    QStringList args = argumentsFor(chart, curveIndex, indent);
     args += extra;
     if (seeded) {
         const QJsonArray samples = curve["truth"].toArray();
@@ -130,6 +141,67 @@ Accuracy measure(const Chart& chart, int curveIndex, const QStringList& extra, i
     result.coverage = double(result.points) / columns;
     result.rangeCoverage = double(result.points) / inRange;
     return result;
+}
+
+// The markers a run finds for a curve of markers, paired with the true centres nearest first
+// (a true centre and a point pair up within 3 pixels).
+struct MarkerAccuracy {
+    double found = 0;     // the share of true markers with a point
+    double extra = 1;     // the share of points with no true marker
+    double rmsPixels = 0; // of the paired points
+};
+
+MarkerAccuracy measureMarkers(const Chart& chart, int curveIndex, const QStringList& extra) {
+    const QJsonObject c = chart.calibration();
+    const QJsonObject curve = chart.json["curves"].toArray()[curveIndex].toObject();
+    const auto lb = c["pixel_left_bottom"].toArray(), rt = c["pixel_right_top"].toArray();
+    QStringList args = argumentsFor(chart, curveIndex, 3) + extra;
+    QString output, errors;
+    QTextStream out(&output), err(&errors);
+    EXPECT_EQ(runDigitizeCommand(args, out, err), 0) << errors.toStdString();
+    const auto column = [&](double x) {
+        return lb[0].toInt() + (x - c["x_left_bottom"].toDouble()) *
+                                   (rt[0].toInt() - lb[0].toInt()) /
+                                   (c["x_right_top"].toDouble() - c["x_left_bottom"].toDouble());
+    };
+    const auto row = [&](double y) {
+        return lb[1].toInt() - (y - c["y_left_bottom"].toDouble()) *
+                                   (lb[1].toInt() - rt[1].toInt()) /
+                                   (c["y_right_top"].toDouble() - c["y_left_bottom"].toDouble());
+    };
+    std::vector<QPointF> truth, points;
+    for (const auto& p : curve["points"].toArray())
+        truth.emplace_back(column(p.toArray()[0].toDouble()), row(p.toArray()[1].toDouble()));
+    for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList xy = line.split('\t');
+        points.emplace_back(column(xy[0].toDouble()), row(xy[1].toDouble()));
+    }
+    struct Pair {
+        double d;
+        std::size_t t, p;
+    };
+    std::vector<Pair> pairs;
+    for (std::size_t t = 0; t < truth.size(); ++t)
+        for (std::size_t p = 0; p < points.size(); ++p) {
+            const double d = std::hypot(truth[t].x() - points[p].x(), truth[t].y() - points[p].y());
+            if (d <= 3) pairs.push_back({d, t, p});
+        }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.d < b.d; });
+    std::vector<char> pairedT(truth.size(), 0), pairedP(points.size(), 0);
+    int paired = 0;
+    double sum = 0;
+    for (const Pair& pair : pairs) {
+        if (pairedT[pair.t] || pairedP[pair.p]) continue;
+        pairedT[pair.t] = pairedP[pair.p] = 1;
+        ++paired;
+        sum += pair.d * pair.d;
+    }
+    MarkerAccuracy a;
+    a.found = double(paired) / double(truth.size());
+    a.extra =
+        points.empty() ? 0 : double(points.size() - std::size_t(paired)) / double(points.size());
+    a.rmsPixels = paired ? std::sqrt(sum / paired) : 0;
+    return a;
 }
 
 } // namespace
@@ -220,6 +292,9 @@ TEST(CommandLine, BadArgumentsAndUnreadableImages) {
          2},
         {{"x.png", "--corners", "0,10,10,0", "--values", "0,0,1,1", "--frobnicate"}, 2},
         {{"x.png", "--corners", "0,10,10,0", "--values", "0,0,1,1", "--seed", "5"}, 2},
+        {{"x.png", "--corners", "0,10,10,0", "--values", "0,0,1,1", "--mode", "markers",
+          "--marker-size", "-3"},
+         2},
         {{"/nonexistent/x.png", "--corners", "0,10,10,0", "--values", "0,0,1,1"}, 1},
         {{chartFile("README.md"), "--corners", "0,10,10,0", "--values", "0,0,1,1"}, 1},
         {{chartFile("lin_sine.png"), "--corners", "0,10,10,0", "--values", "0,0,1,1", "--grid-rows",
@@ -259,5 +334,27 @@ TEST(CommandLine, HelpVersionAndAnEmptyResult) {
             << output.toStdString();
         EXPECT_TRUE(c.err.isEmpty() ? errors.isEmpty() : errors.contains(c.err))
             << errors.toStdString();
+    }
+}
+
+// A scatter plot of five series (filled circles and triangles, hollow squares, + and x, several
+// touching or lying on one another): a point per marker. The renderer rounded the markers'
+// places to whole or half pixels, up to a pixel from their true centres (circles half a pixel
+// down and right on average), so the centres are held to a pixel; markers drawn within about
+// 2 pixels of another show as one.
+TEST(Corpus, ScatterMarkers) {
+    const Chart chart = loadChart("scatter_shapes.json");
+    ASSERT_FALSE(chart.json.isEmpty());
+    const struct {
+        int curve;
+        double found;
+    } cases[] = {{0, 0.95}, {1, 0.95}, {2, 0.92}, {3, 0.93}, {4, 1.0}};
+    for (const auto& c : cases) {
+        const MarkerAccuracy a =
+            measureMarkers(chart, c.curve, {"--mode", "markers", "--tolerance", "25"});
+        SCOPED_TRACE(c.curve);
+        EXPECT_GE(a.found, c.found);
+        EXPECT_EQ(a.extra, 0);
+        EXPECT_LT(a.rmsPixels, 1.0);
     }
 }

@@ -164,6 +164,15 @@ TEST(Profile, FractionalCornersAndTheVectorModeWriteVersionTwo) {
     back = parseProfile(json);
     EXPECT_EQ(back.scan.recognition.mode, RecognitionMode::Vector);
     EXPECT_TRUE(back.scan.recognition.everyStep);
+    // Markers need the version that knows them; their size comes back.
+    p.scan.recognition.mode = RecognitionMode::Distance;
+    p.scan.recognition.markers = true;
+    p.scan.recognition.markerSize = 11;
+    json = profileJson(p);
+    EXPECT_TRUE(json.contains("\"version\": 3,"));
+    back = parseProfile(json);
+    EXPECT_TRUE(back.scan.recognition.markers);
+    EXPECT_EQ(back.scan.recognition.markerSize, 11);
 }
 
 TEST(Profile, DamagedForeignAndLaterFilesAreRefusedWithTheirReason) {
