@@ -1,5 +1,7 @@
 #include "app/digitizing_session.h"
 
+#include "autodigit/marker_scan.h"
+
 #include "autodigit/curve_tracking.h"
 #include "core/messages.h"
 #include "core/numbers.h"
@@ -222,6 +224,20 @@ std::optional<double> DigitizingSession::correctedRow(double u, double v, int wi
     return distance.subPixel ? *row : double(Round(*row));
 }
 
+std::optional<QPointF> DigitizingSession::markerCentreAt(double u, double v) const {
+    if (!scatter.on || document_.raster.isEmpty()) return std::nullopt;
+    Recognition r;
+    r.curve = curveColour_;
+    r.mode = distance.on ? RecognitionMode::Distance : RecognitionMode::Exact;
+    r.tolerance = distance.tolerance;
+    r.cleanup = cleanup;
+    r.markers = true;
+    r.markerSize = scatter.size;
+    // Room for a few markers around the click, so that the marker's size can be told.
+    const int window = std::max(32, 3 * scatter.size);
+    return markerNear(document_.raster, r, QPointF(u, v) / viewScale, window, scatter.size);
+}
+
 // ---- the mouse
 
 void DigitizingSession::setMouseMode(MouseMode mode) {
@@ -284,6 +300,8 @@ DigitizingProfile DigitizingSession::profile(QChar separator) const {
         scan.recognition.tolerance = s.distance.tolerance;
         scan.recognition.subPixel = s.distance.subPixel;
         scan.recognition.cleanup = s.cleanup;
+        scan.recognition.markers = s.scatter.on;
+        scan.recognition.markerSize = s.scatter.size;
     }
     scan.recognition.curve = s.curveColour();
     if (!s.document().raster.isEmpty())
@@ -332,6 +350,7 @@ void DigitizingSession::applyProfile(const DigitizingProfile& profile, QChar sep
     distance = {scan.recognition.mode == RecognitionMode::Distance, scan.recognition.tolerance,
                 scan.recognition.subPixel};
     cleanup = scan.recognition.cleanup;
+    scatter = {scan.recognition.markers, scan.recognition.markerSize};
 }
 
 // ---- undo

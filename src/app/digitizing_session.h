@@ -160,6 +160,7 @@ public:
     void setCurveColour(Colour colour);
     DistanceOptions distance;
     CleanupChoices cleanup; // what of the curve colour runs leave out, as last chosen
+    MarkerChoices scatter;  // a point per marker, as last chosen
     std::optional<ScanChoices> scanChoices;
     // Where the user clicked on the picture to take the curve colour: an automatic run follows
     // the curve through that point (several curves may have the colour). Dropped with the
@@ -175,6 +176,9 @@ public:
     // The row a click snaps to when self-correction is on: the curve's run by the chosen
     // recognition (exact colour, or colour distance), or nothing.
     std::optional<double> correctedRow(double u, double v, int window) const;
+    // With markers on, the centre of the marker of the curve colour at or next to a click
+    // (screen pixels), in image pixels; nothing when none lies there.
+    std::optional<QPointF> markerCentreAt(double u, double v) const;
 
     // The scan settings of the option fields and the area (recognition and grid come from a
     // run's dialog).

@@ -180,6 +180,8 @@ void writeDefaultOptions(IniFile& ini) {
     ini.writeBool(ini::kAuto, ini::kSubPixel, false);
     ini.writeBool(ini::kAuto, ini::kIgnoreLines, true);
     ini.writeBool(ini::kAuto, ini::kIgnoreText, true);
+    ini.writeBool(ini::kAuto, ini::kScatterMarkers, false);
+    ini.writeString(ini::kAuto, ini::kScatterMarkerSize, QStringLiteral("0"));
     ini.writeBool(ini::kImage, ini::kBwInColoured, true);
     ini.writeBool(ini::kImage, ini::kClearTable, true);
     ini.writeString(ini::kStatusBar, ini::kHeight, QStringLiteral("22"));

@@ -41,6 +41,15 @@ struct CleanupChoices {
     bool operator==(const CleanupChoices& o) const { return lines == o.lines && text == o.text; }
 };
 
+// Scatter plots: a point per marker of the curve colour instead of a point per column, and the
+// markers' size in pixels (0: found from them). Kept between runs; manual input snaps a click to
+// the marker under it while it is on.
+struct MarkerChoices {
+    bool on = false;
+    int size = 0;
+    bool operator==(const MarkerChoices& o) const { return on == o.on && size == o.size; }
+};
+
 // The pixel value that stands for "outside the image": it never matches.
 constexpr std::int64_t kOutsideImage = 0x7FFFFFFF;
 

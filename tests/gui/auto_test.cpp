@@ -755,6 +755,68 @@ private slots:
         QVERIFY(!window->session().curveSeed);
     }
 
+    // A scatter plot: with the Markers page's switch on, a run gives a point per marker at its
+    // centre (two touching markers give two) and marks each; the choice is kept, and a click
+    // of manual input goes to the centre of the marker under it.
+    void markersGiveAPointEach() {
+        MainWindow* window = createWindow();
+        drawn::Canvas c(320, 300, true);
+        std::vector<QPointF> centres;
+        for (int i = 0; i < 9; ++i)
+            centres.emplace_back(30.3 + 30 * i, 150.6 + 80 * std::sin(i * 0.7));
+        centres.emplace_back(centres[4] + QPointF(8, 0)); // touching the fifth
+        for (const QPointF& m : centres)
+            c.marker(drawn::Canvas::Marker::Circle, true, m.x(), m.y(), 10, 0x00B4771F);
+        openThroughDialog(writeRaster("scatter.bmp", c.finish()));
+        auto* image = child<ImageView>(controls::imageView);
+        child<QToolButton>(controls::rectangleTool)->click();
+        sendMouse(image, QEvent::MouseButtonPress, QPoint(5, 295));
+        sendMouse(image, QEvent::MouseMove, QPoint(315, 5));
+        sendMouse(image, QEvent::MouseButtonRelease, QPoint(315, 5));
+        const char* values[4] = {"5", "5", "315", "295"};
+        const char* const fields[4] = {controls::xLeftBottom, controls::yLeftBottom,
+                                       controls::xRightTop, controls::yRightTop};
+        for (int i = 0; i < 4; ++i)
+            child<QLineEdit>(fields[i])->setText(values[i]);
+        prompter_->colours.push_back(QColor(0x1F, 0x77, 0xB4));
+        child<QAction>(controls::curveColour)->trigger();
+        prompter_->answers.push_back(Answer::Yes); // digitize in pixels
+        runAutomatic([](AutoDigitizeSettingsDialog* dialog) {
+            dialog->distanceSwitch->setChecked(true);
+            dialog->markersSwitch->setChecked(true);
+        });
+        const Table* t = window->table();
+        // (nextRow is the pair's last row written.)
+        QCOMPARE(t->nextRow(1), int(centres.size()));
+        std::sort(centres.begin(), centres.end(),
+                  [](QPointF a, QPointF b) { return a.x() < b.x(); });
+        for (int r = 1; r <= t->nextRow(1); ++r) {
+            // (x and y are pixels: the values run up from the bottom row, 300.)
+            const QPointF found(t->cell(1, r).toDouble(), 300 - t->cell(2, r).toDouble());
+            const QPointF& truth = centres[std::size_t(r - 1)];
+            QVERIFY2(
+                std::hypot(found.x() - truth.x(), found.y() - truth.y()) < 0.3,
+                qPrintable(QStringLiteral("row %1: %2 %3").arg(r).arg(found.x()).arg(found.y())));
+        }
+        QCOMPARE(window->session().markers.count(), int(centres.size()));
+        QVERIFY(window->ini().readBool(ini::kAuto, ini::kScatterMarkers, false));
+        QVERIFY(window->session().scatter.on);
+
+        // Manual input: a click three pixels beside a marker gives the marker's centre.
+        prompter_->answers.push_back(Answer::Yes); // digitize in pixels
+        prompter_->answers.push_back(Answer::Yes); // clear X1, Y1
+        child<QToolButton>(controls::manualInputTool)->click();
+        QCOMPARE(window->mouseMode(), MouseMode::ManualInput);
+        const QPointF& target = centres[2];
+        const QPoint click(int(target.x()) + 3, int(target.y()) - 2);
+        sendMouse(image, QEvent::MouseButtonPress, click);
+        sendMouse(image, QEvent::MouseButtonRelease, click);
+        QCOMPARE(t->nextRow(1), 2); // (manual input's next row is the one it writes next)
+        const QPointF clicked(t->cell(1, 1).toDouble(), 300 - t->cell(2, 1).toDouble());
+        QVERIFY2(std::hypot(clicked.x() - target.x(), clicked.y() - target.y()) < 0.3,
+                 qPrintable(QStringLiteral("%1 %2").arg(clicked.x()).arg(clicked.y())));
+    }
+
     // While the settings of a run are open, what the run leaves out shows over the picture and
     // follows the switches; it goes when the dialog closes.
     void leftOutShowsWhileTheSettingsAreOpen() {

@@ -91,6 +91,9 @@ void MainWindow::loadSettings() {
     session_.distance.subPixel = ini_.readBool(ini::kAuto, ini::kSubPixel, false);
     session_.cleanup.lines = ini_.readBool(ini::kAuto, ini::kIgnoreLines, true);
     session_.cleanup.text = ini_.readBool(ini::kAuto, ini::kIgnoreText, true);
+    session_.scatter.on = ini_.readBool(ini::kAuto, ini::kScatterMarkers, false);
+    session_.scatter.size =
+        std::clamp(ini_.readInteger(ini::kAuto, ini::kScatterMarkerSize, 0), 0, 1000);
     const int depth = std::clamp(ini_.readInteger(ini::kAuto, ini::kCorrectionValue, 15), 2, 30);
     session_.changeOptions([depth](DigitizingOptions& o) { o.correctionDepth = depth; });
     picture_->clearTableItem()->setChecked(ini_.readBool(ini::kImage, ini::kClearTable, true));

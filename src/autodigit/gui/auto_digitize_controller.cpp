@@ -103,9 +103,13 @@ void AutoDigitizeController::chooseCurveColour() {
 }
 
 void AutoDigitizeController::storeRecognitionChoices(const DistanceOptions& distance,
-                                                     const CleanupChoices& cleanup) {
+                                                     const CleanupChoices& cleanup,
+                                                     const MarkerChoices& markers) {
     session().distance = distance;
     session().cleanup = cleanup;
+    session().scatter = markers;
+    ini().writeBool(ini::kAuto, ini::kScatterMarkers, markers.on);
+    ini().writeInteger(ini::kAuto, ini::kScatterMarkerSize, markers.size);
     ini().writeBool(ini::kAuto, ini::kColourDistance, distance.on);
     ini().writeInteger(ini::kAuto, ini::kDistanceTolerance, distance.tolerance);
     ini().writeBool(ini::kAuto, ini::kSubPixel, distance.subPixel);
@@ -179,6 +183,7 @@ void AutoDigitizeController::digitizeAutomatically() {
         dialog.setVectorAvailable(s.document().hasVectorLayer());
         dialog.setDistanceOptions(s.distance);
         dialog.setCleanupChoices(s.cleanup);
+        dialog.setMarkerChoices(s.scatter);
         if (s.scanChoices) {
             // The curve colour may have changed since: the dialog keeps the current one.
             dialog.setScanChoices(s.scanChoices->recognition, s.scanChoices->grid,
@@ -196,7 +201,8 @@ void AutoDigitizeController::digitizeAutomatically() {
         previewTimer.stop();
         s.showLeftOut(nullptr);
         if (accepted) {
-            storeRecognitionChoices(dialog.distanceOptions(), dialog.cleanupChoices());
+            storeRecognitionChoices(dialog.distanceOptions(), dialog.cleanupChoices(),
+                                    dialog.markerChoices());
             s.scanChoices = ScanChoices{dialog.recognition(), dialog.grid(),
                                         dialog.horizontalLinesText(), dialog.verticalLinesText()};
             runAutomaticScan(dialog, *graph, curve, markersOn, operation);
@@ -483,7 +489,7 @@ bool AutoDigitizeController::applyProfile(const DigitizingProfile& profile) {
                             false) != Answer::Yes)
         return false;
     s.applyProfile(profile, localeDecimalSeparator());
-    storeRecognitionChoices(s.distance, s.cleanup);
+    storeRecognitionChoices(s.distance, s.cleanup, s.scatter);
     return true;
 }
 

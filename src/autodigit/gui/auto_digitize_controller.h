@@ -31,7 +31,8 @@ public:
     ScanSettings scanFieldSettings() const;
     // Recognition by colour distance and what runs leave out as no curve, as last chosen,
     // kept in the settings.
-    void storeRecognitionChoices(const DistanceOptions& distance, const CleanupChoices& cleanup);
+    void storeRecognitionChoices(const DistanceOptions& distance, const CleanupChoices& cleanup,
+                                 const MarkerChoices& markers);
 
 private:
     // Shows over the picture what a run with the dialog's present settings leaves out.

@@ -308,6 +308,34 @@ AutoDigitizeSettingsDialog::AutoDigitizeSettingsDialog(Colour curveColour, QWidg
     cl->addStretch();
     pages->addTab(chartPage, QStringLiteral("Chart"));
 
+    // Scatter plots
+    auto* markersPage = named(new QWidget, "TabMarkers");
+    auto* ml = new QGridLayout(markersPage);
+    markersSwitch =
+        named(new QCheckBox(QStringLiteral("&Markers: a point at the centre of each marker")),
+              "MarkersSwitch");
+    markersSwitch->setToolTip(QStringLiteral(
+        "For scatter plots and lines with markers: circles, squares, diamonds, triangles,\r\n"
+        "filled or hollow, and the strokes +, x and *, of the curve colour by the chosen rule"));
+    markerSizeBox = named(new QSpinBox, "MarkerSizeBox");
+    markerSizeBox->setRange(0, 1000);
+    markerSizeBox->setSpecialValueText(QStringLiteral("find"));
+    markerSizeBox->setToolTip(
+        QStringLiteral("The markers' width in pixels; 0 finds it from the markers standing alone"));
+    auto* sizeLabel = new QLabel(QStringLiteral("Marker si&ze"));
+    sizeLabel->setBuddy(markerSizeBox);
+    ml->addWidget(markersSwitch, 0, 0, 1, 2);
+    ml->addWidget(sizeLabel, 1, 0);
+    ml->addWidget(markerSizeBox, 1, 1);
+    ml->addWidget(new QLabel(QStringLiteral(
+                      "Touching markers are told apart; lines joining the markers, error bars\r\n"
+                      "and straight lines give no points. With this on, a click of manual input\r\n"
+                      "goes to the centre of the marker under it.")),
+                  2, 0, 1, 2);
+    ml->setRowStretch(3, 1);
+    ml->setColumnStretch(2, 1);
+    pages->addTab(markersPage, QStringLiteral("Markers"));
+
     auto* ok = named(new QPushButton(QStringLiteral("OK")), "RxSpeedButton1");
     auto* cancel = named(new QPushButton(QStringLiteral("Cancel")), "RxSpeedButton2");
     auto* buttons = new QHBoxLayout;
@@ -346,8 +374,9 @@ AutoDigitizeSettingsDialog::AutoDigitizeSettingsDialog(Colour curveColour, QWidg
             drawStrip();
         });
     connect(distanceSwitch, &QCheckBox::toggled, this, &AutoDigitizeSettingsDialog::switchDistance);
-    for (QCheckBox* box : {colourIntervalSwitch, closestHueBox, brightnessSwitch, towardsBlackBox,
-                           distanceSwitch, vectorSwitch, ignoreLinesBox, ignoreTextBox})
+    for (QCheckBox* box :
+         {colourIntervalSwitch, closestHueBox, brightnessSwitch, towardsBlackBox, distanceSwitch,
+          vectorSwitch, ignoreLinesBox, ignoreTextBox, markersSwitch})
         connect(box, &QCheckBox::toggled, this,
                 &AutoDigitizeSettingsDialog::recognitionShownChanged);
     for (QSpinBox* box : {intervalBox, brightnessBox, toleranceBox})
@@ -433,7 +462,10 @@ void AutoDigitizeSettingsDialog::setScanChoices(const Recognition& r, const Grid
     toleranceBox->setValue(r.tolerance);
     subPixelBox->setChecked(r.subPixel);
     setCleanupChoices(r.cleanup);
-    if (r.mode == RecognitionMode::Distance)
+    setMarkerChoices({r.markers, r.markerSize});
+    if (r.markers)
+        pages->setCurrentWidget(markersSwitch->parentWidget());
+    else if (r.mode == RecognitionMode::Distance)
         pages->setCurrentWidget(distanceSwitch->parentWidget());
 
     gridSearchSwitch->setChecked(grid.searchOn);
@@ -652,6 +684,15 @@ CleanupChoices AutoDigitizeSettingsDialog::cleanupChoices() const {
     return {ignoreLinesBox->isChecked(), ignoreTextBox->isChecked()};
 }
 
+void AutoDigitizeSettingsDialog::setMarkerChoices(const MarkerChoices& choices) {
+    markersSwitch->setChecked(choices.on);
+    markerSizeBox->setValue(choices.size);
+}
+
+MarkerChoices AutoDigitizeSettingsDialog::markerChoices() const {
+    return {markersSwitch->isChecked(), markerSizeBox->value()};
+}
+
 Recognition AutoDigitizeSettingsDialog::shownRecognition() const {
     Recognition r = recognition();
     if (r.mode == RecognitionMode::Exact && colourIntervalSwitch->isChecked())
@@ -670,6 +711,8 @@ Recognition AutoDigitizeSettingsDialog::recognition() const {
     r.tolerance = toleranceBox->value();
     r.subPixel = subPixelBox->isChecked();
     r.everyStep = everyStepBox->isChecked();
+    r.markers = markersSwitch->isChecked();
+    r.markerSize = markerSizeBox->value();
     if (vectorSwitch->isChecked())
         r.mode = RecognitionMode::Vector;
     else if (distanceSwitch->isChecked())

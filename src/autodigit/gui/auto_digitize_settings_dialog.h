@@ -34,6 +34,8 @@ public:
 
     // The distance recognition as last chosen (on, tolerance, sub-pixel); the page shows it.
     void setDistanceOptions(const DistanceOptions& options);
+    void setMarkerChoices(const MarkerChoices& choices);
+    MarkerChoices markerChoices() const;
     // Recognition by the paths of a vector file is offered only for a picture that has them.
     void setVectorAvailable(bool available);
     DistanceOptions distanceOptions() const;
@@ -110,6 +112,8 @@ public:
     QCheckBox* subPixelBox;
     QCheckBox* ignoreLinesBox;
     QCheckBox* ignoreTextBox;
+    QCheckBox* markersSwitch;
+    QSpinBox* markerSizeBox;
     // Shows a message box (the main window's prompter).
     std::function<void(const QString&)> inform;
 

@@ -166,10 +166,15 @@ void ManualInputTool::manualInputPress(const ImageMouse& m) {
                 s.pictureEdited();
             s.bezierUsed = true;
         }
-        const double x = m.u / scale;
+        double x = m.u / scale;
         std::optional<double> corrected;
-        if (s.options().selfCorrection)
+        if (const std::optional<QPointF> marker = s.markerCentreAt(m.u, m.v)) {
+            // A scatter plot's marker gives its centre.
+            x = marker->x();
+            corrected = marker->y();
+        } else if (s.options().selfCorrection) {
             corrected = s.correctedRow(m.u, m.v, s.options().correctionDepth);
+        }
         const double y = corrected ? *corrected : m.v / scale;
         const double gx = graph.x(x), gy = graph.y(y);
         const int row = table().nextRow(n);
