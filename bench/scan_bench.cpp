@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 using namespace quorvex;
 
@@ -174,6 +176,70 @@ const bench::Register scanReal("scan_real", [] {
     if (points < 9000) std::abort();
     std::printf("scan_real ratio=%.3f ms=%.1f baseline_ms=%.1f points=%zu\n", t.ms / t.baselineMs,
                 t.ms, t.baselineMs, points);
+});
+
+// A scatter plot at 10000 x 8000, drawn anti-aliased: 20000 filled blue circles 9 pixels
+// across at random places (some touching or overlapping), a black grid every 400 pixels. The
+// markers scan finds each; the baseline is the plain pass of the benchmarks above.
+Raster scatterChart(std::vector<QPointF>& centres) {
+    const int width = 10000, height = 8000;
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 2));
+    for (int x = 400; x < width; x += 400)
+        p.drawLine(QPointF(x, 0), QPointF(x, height));
+    for (int y = 400; y < height; y += 400)
+        p.drawLine(QPointF(0, y), QPointF(width, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1F, 0x77, 0xB4));
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    centres.clear();
+    for (int i = 0; i < 20000; ++i) {
+        const QPointF c(20 + next() * (width - 40), 20 + next() * (height - 40));
+        centres.push_back(c);
+        p.drawEllipse(c + QPointF(0.5, 0.5), 4.5, 4.5);
+    }
+    p.end();
+    return fromQImage(image);
+}
+
+const bench::Register scanMarkers("scan_markers", [] {
+    std::vector<QPointF> centres;
+    const Raster r = scatterChart(centres);
+    const Colour blue = 0x00B4771F;
+    ScanSettings s;
+    s.recognition.mode = RecognitionMode::Distance;
+    s.recognition.tolerance = 25;
+    s.recognition.markers = true;
+    s.recognition.curve = blue;
+    s.area = {0, 0, r.width() - 1, r.height() - 1};
+    std::size_t points = 0;
+    const bench::Pair t = bench::compare(
+        3,
+        [&] {
+            points = 0;
+            scanArea(
+                r, s, {}, [&](double, double) { ++points; }, [](int) { return true; });
+        },
+        [&] {
+            std::size_t matches = 0;
+            for (int y = 0; y < r.height(); ++y) {
+                const Colour* row = r.row(y);
+                for (int x = 0; x < r.width(); ++x)
+                    matches += row[x] == blue;
+            }
+            if (matches == 0) std::abort();
+        });
+    // Markers drawn on one another show as one; nearly all are found.
+    if (points < 19000 || points > 20000) std::abort();
+    std::printf("scan_markers ratio=%.3f ms=%.1f baseline_ms=%.1f points=%zu of %zu markers\n",
+                t.ms / t.baselineMs, t.ms, t.baselineMs, points, centres.size());
 });
 
 } // namespace

@@ -89,8 +89,11 @@ struct Blob {
         ink = 0;
         peak = 0;
         int left = 1 << 30, right = -(1 << 30), top = 1 << 30, bottom = -(1 << 30);
+        double sx = 0, sy = 0;
         grid.forEach([&](int x, int y, float w) {
             ink += w;
+            sx += double(w) * x;
+            sy += double(w) * y;
             peak = std::max(peak, w);
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
@@ -105,18 +108,12 @@ struct Blob {
         });
         outlineWidth = std::max(0, right - left + 1);
         outlineHeight = std::max(0, bottom - top + 1);
+        centre = ink > 0 ? QPointF(sx / ink, sy / ink) : QPointF();
     }
     // The centre of the ink (the weights are the share of each pixel the marker covers, so
     // this is the centre of the covered area).
-    QPointF centroid() const {
-        double sx = 0, sy = 0, sw = 0;
-        grid.forEach([&](int x, int y, float w) {
-            sx += double(w) * x;
-            sy += double(w) * y;
-            sw += w;
-        });
-        return sw > 0 ? QPointF(sx / sw, sy / sw) : QPointF();
-    }
+    QPointF centroid() const { return centre; }
+    QPointF centre;
     // The centre of the outline's box. Each side is placed within its outermost row (column)
     // by the ink of the three outermost ones: near a side the width of a shape grows about
     // linearly (not at all along a flat side, steadily from a corner or a rounded side), which
@@ -421,9 +418,15 @@ public:
             QRect keep;
         };
         std::vector<Window> rest;
+        // Shapes of about the commonest size and about as wide as high are taken whole: most
+        // of a scatter plot, and no place for a line through a marker.
+        const int usual = shapeSize();
         for (const Shape& shape : shapes_)
             forWindows(shape, kWindowMargin, [&](const InkGrid& grid, const QRect& keep) {
-                std::vector<Blob> pieces = thickPieces(grid);
+                const int width = shape.maxX - shape.minX + 1, height = shape.maxY - shape.minY + 1;
+                const bool compact = shape.size() <= 1.3 * usual + 1 &&
+                                     2 * std::max(width, height) <= 3 * std::min(width, height);
+                std::vector<Blob> pieces = compact ? std::vector<Blob>() : thickPieces(grid);
                 if (!pieces.empty()) {
                     for (Blob& piece : pieces) {
                         const QPointF c = piece.centroid();
@@ -798,10 +801,10 @@ private:
         // Markers hidden in the ink the others leave unexplained.
         for (int added = 0; added < int(found.size()) + 2; ++added) {
             InkGrid left = ink;
-            for (int y = left.top; y < left.top + left.height; ++y)
-                for (int x = left.left; x < left.left + left.width; ++x)
-                    if (left.ref(x, y) > 0)
-                        left.ref(x, y) = float(std::max(0.0, left.ref(x, y) - cover(found, x, y)));
+            const InkGrid covered = picture(found, QRect(ink.left, ink.top, ink.width, ink.height));
+            for (std::size_t i = 0; i < left.weights.size(); ++i)
+                left.weights[i] =
+                    std::max(0.0f, left.weights[i] - std::min(covered.weights[i], 1.0f));
             const std::vector<QPointF> more = bestPlaces(left, 0.1, found, 1);
             if (more.empty()) break;
             const QRect around = reachOf(more.front()).adjusted(-r, -r, r, r);
@@ -894,54 +897,77 @@ private:
         return QRect(QPoint(x - r, y - r), QPoint(x + r + 1, y + r + 1));
     }
 
-    // How much of a pixel the markers cover together.
-    double cover(const std::vector<QPointF>& centres, int x, int y) const {
-        double sum = 0;
-        for (const QPointF& c : centres)
-            if (reachOf(c).contains(x, y))
-                sum += template_.sample(x - c.x() + templateCentre_.x(),
-                                        y - c.y() + templateCentre_.y());
-        return std::min(sum, 1.0);
+    // Adds the template set at a centre into a grid (the share of each pixel it covers).
+    void stamp(InkGrid& grid, QPointF centre) const {
+        // With the template's origin at a = centre - templateCentre_, pixel x takes the
+        // template between its cells x - bx and x - bx + 1, the same share s of the second
+        // for every pixel.
+        const double ax = centre.x() - templateCentre_.x(), ay = centre.y() - templateCentre_.y();
+        const double fx = std::floor(ax), fy = std::floor(ay);
+        const int bx = int(fx) + (ax > fx), by = int(fy) + (ay > fy);
+        const double sx = ax > fx ? 1 - (ax - fx) : 0, sy = ay > fy ? 1 - (ay - fy) : 0;
+        const double w00 = (1 - sx) * (1 - sy), w10 = sx * (1 - sy), w01 = (1 - sx) * sy,
+                     w11 = sx * sy;
+        const int r = template_.width / 2;
+        const int left = std::max(grid.left, bx - r - 1),
+                  right = std::min(grid.left + grid.width - 1, bx + r);
+        const int top = std::max(grid.top, by - r - 1),
+                  bottom = std::min(grid.top + grid.height - 1, by + r);
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                const int ix = x - bx, iy = y - by;
+                grid.ref(x, y) +=
+                    float(w00 * template_.at(ix, iy) + w10 * template_.at(ix + 1, iy) +
+                          w01 * template_.at(ix, iy + 1) + w11 * template_.at(ix + 1, iy + 1));
+            }
     }
 
-    // How far the markers' picture is from the ink over a rectangle (the sum of the
-    // differences).
-    double misfit(const InkGrid& ink, const std::vector<QPointF>& centres,
-                  const QRect& over) const {
-        std::vector<QPointF> near;
+    // The markers' picture over a rectangle: how much of each pixel they cover together.
+    InkGrid picture(const std::vector<QPointF>& centres, const QRect& over) const {
+        InkGrid grid(over.left(), over.top(), over.width(), over.height());
         for (const QPointF& c : centres)
-            if (reachOf(c).intersects(over)) near.push_back(c);
+            if (reachOf(c).intersects(over)) stamp(grid, c);
+        return grid;
+    }
+
+    // How far a picture (pixels covered more than once count once) is from the ink: the sum
+    // of the differences over its rectangle.
+    static double misfit(const InkGrid& ink, const InkGrid& picture) {
         double sum = 0;
-        for (int y = over.top(); y <= over.bottom(); ++y)
-            for (int x = over.left(); x <= over.right(); ++x)
-                sum += std::abs(ink.at(x, y) - cover(near, x, y));
+        for (int y = picture.top; y < picture.top + picture.height; ++y)
+            for (int x = picture.left; x < picture.left + picture.width; ++x)
+                sum += std::abs(ink.at(x, y) - std::min(picture.ref(x, y), 1.0f));
         return sum;
     }
+    double misfit(const InkGrid& ink, const std::vector<QPointF>& centres,
+                  const QRect& over) const {
+        return misfit(ink, picture(centres, over));
+    }
 
-    // Moves marker m in steps of a pixel down to an eighth while that brings the picture
+    // Moves marker m in steps of half a pixel down to an eighth while that brings the picture
     // closer to the ink.
     void settle(const InkGrid& ink, std::vector<QPointF>& centres, std::size_t m) const {
-        const int r = template_.width / 2;
-        for (double step = 1; step >= 0.125; step /= 2) {
-            for (int moves = 0; moves < 8; ++moves) {
+        for (double step = 0.5; step >= 0.125; step /= 2) {
+            for (int moves = 0; moves < 6; ++moves) {
                 const QRect around = reachOf(centres[m]).adjusted(-2, -2, 2, 2);
-                std::vector<QPointF> near;
-                std::size_t self = 0;
+                // The others' picture, once; each trial adds marker m to a copy.
+                std::vector<QPointF> others;
                 for (std::size_t k = 0; k < centres.size(); ++k)
-                    if (reachOf(centres[k]).intersects(around.adjusted(-r, -r, r, r))) {
-                        if (k == m) self = near.size();
-                        near.push_back(centres[k]);
-                    }
-                const double now = misfit(ink, near, around);
-                double best = now;
+                    if (k != m) others.push_back(centres[k]);
+                const InkGrid rest = picture(others, around);
+                const auto trial = [&](QPointF at) {
+                    InkGrid all = rest;
+                    stamp(all, at);
+                    return misfit(ink, all);
+                };
+                double best = trial(centres[m]);
                 QPointF bestAt = centres[m];
                 for (const QPointF d :
                      {QPointF(step, 0), QPointF(-step, 0), QPointF(0, step), QPointF(0, -step)}) {
-                    near[self] = centres[m] + d;
-                    const double there = misfit(ink, near, around);
+                    const double there = trial(centres[m] + d);
                     if (there < best - 1e-9) {
                         best = there;
-                        bestAt = near[self];
+                        bestAt = centres[m] + d;
                     }
                 }
                 if (bestAt == centres[m]) break;
