@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <thread>
 
 namespace quorvex {
 
@@ -27,6 +28,13 @@ constexpr float kWhole = 0.98f;
 // How much of the template the ink at a place in a larger blob must fill for a marker to be
 // there (a line or an error bar through the place fills much less of it).
 constexpr double kMinMatch = 0.55;
+// Below this many blobs one thread judges them all.
+constexpr std::size_t kThreadedBlobs = 2000;
+// The template is the average of this many single markers at most.
+constexpr std::size_t kTemplateSamples = 256;
+// A marker more in a blob must bring the picture of the markers closer to the ink by at least
+// this share of a marker's ink.
+constexpr double kMinGain = 0.15;
 // How alike a blob of one marker's size and the template must be (shared ink over all ink):
 // less alike, it is a letter or a piece of something else.
 constexpr double kMinLikeness = 0.45;
@@ -453,23 +461,43 @@ public:
         buildTemplate(blobs, singles);
         if (templateSquares_ <= 0) return result;
 
-        std::vector<QPointF> centres;
-        for (const Blob& blob : blobs) {
-            if (blob.ink < 0.35 * singleInk_ || blob.size() < 0.5 * size) continue; // noise
-            if (isSingle(blob, size) && likeness(blob.grid, blob.centroid()) >= kMinLikeness) {
-                centres.push_back(singleCentre(blob));
-                continue;
+        // The blobs and windows are judged a share each by a few threads (they only read what
+        // is shared), their centres put together in order.
+        const auto judge = [&](std::size_t part, std::size_t parts, std::vector<QPointF>& out) {
+            for (std::size_t i = blobs.size() * part / parts; i < blobs.size() * (part + 1) / parts;
+                 ++i) {
+                const Blob& blob = blobs[i];
+                if (blob.ink < 0.35 * singleInk_ || blob.size() < 0.5 * size) continue; // noise
+                if (isSingle(blob, size) && likeness(blob.grid, blob.centroid()) >= kMinLikeness) {
+                    out.push_back(singleCentre(blob));
+                    continue;
+                }
+                const QRect keep(blob.grid.left, blob.grid.top, blob.grid.width, blob.grid.height);
+                fitTemplate(blob.grid, keep, out);
             }
-            const QRect keep(blob.grid.left, blob.grid.top, blob.grid.width, blob.grid.height);
-            fitTemplate(blob.grid, keep, centres);
-        }
-        for (const Window& window : rest) {
-            const QRect area =
-                window.keep.adjusted(-kWindowMargin, -kWindowMargin, kWindowMargin, kWindowMargin);
-            InkGrid grid(area.left(), area.top(), area.width(), area.height());
-            fill(grid, *window.shape);
-            fitTemplate(grid, window.keep, centres);
-        }
+            for (std::size_t i = rest.size() * part / parts; i < rest.size() * (part + 1) / parts;
+                 ++i) {
+                const Window& window = rest[i];
+                const QRect area = window.keep.adjusted(-kWindowMargin, -kWindowMargin,
+                                                        kWindowMargin, kWindowMargin);
+                InkGrid grid(area.left(), area.top(), area.width(), area.height());
+                fill(grid, *window.shape);
+                fitTemplate(grid, window.keep, out);
+            }
+        };
+        const std::size_t parts = blobs.size() < kThreadedBlobs
+                                      ? 1
+                                      : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        std::vector<std::vector<QPointF>> found(parts);
+        std::vector<std::thread> pool;
+        for (std::size_t part = 1; part < parts; ++part)
+            pool.emplace_back(judge, part, parts, std::ref(found[part]));
+        judge(0, parts, found[0]);
+        for (std::thread& worker : pool)
+            worker.join();
+        std::vector<QPointF> centres;
+        for (const std::vector<QPointF>& part : found)
+            centres.insert(centres.end(), part.begin(), part.end());
         const QPointF origin(cleanup_.area.left() + outlineOffset_.x(),
                              cleanup_.area.top() + outlineOffset_.y());
         for (QPointF& c : centres)
@@ -714,7 +742,7 @@ private:
         const auto average = [&](const std::vector<std::size_t>& chosen) {
             template_ = InkGrid(-r, -r, 2 * r + 1, 2 * r + 1);
             outlineOffset_ = templateCentre_ = QPointF();
-            const std::size_t count = std::min<std::size_t>(chosen.size(), 256);
+            const std::size_t count = std::min<std::size_t>(chosen.size(), kTemplateSamples);
             for (std::size_t k = 0; k < count; ++k) {
                 const Blob& blob = blobs[chosen[k * chosen.size() / count]];
                 const QPointF c = blob.centroid();
@@ -726,16 +754,24 @@ private:
                 outlineOffset_ += (blob.outlineCentre() - c) / double(count);
             }
             templateSquares_ = 0;
-            for (float w : template_.weights)
-                templateSquares_ += double(w) * w;
+            templateCells_.clear();
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if (const float w = template_.ref(dx, dy); w > 0) {
+                        templateSquares_ += double(w) * w;
+                        templateCells_.push_back({dx, dy, w});
+                    }
         };
         average(singles);
         softTemplate_ = softened(template_);
         // Blobs unlike the average (letters, pieces of other things) leave it.
-        std::vector<std::size_t> alike;
-        for (std::size_t i : singles)
+        std::vector<std::size_t> sampled, alike;
+        const std::size_t count = std::min<std::size_t>(singles.size(), kTemplateSamples);
+        for (std::size_t k = 0; k < count; ++k)
+            sampled.push_back(singles[k * singles.size() / count]);
+        for (std::size_t i : sampled)
             if (likeness(blobs[i].grid, blobs[i].centroid()) >= kMinLikeness) alike.push_back(i);
-        if (!alike.empty() && alike.size() < singles.size()) {
+        if (!alike.empty() && alike.size() < sampled.size()) {
             average(alike);
             softTemplate_ = softened(template_);
         }
@@ -802,9 +838,14 @@ private:
         for (int added = 0; added < int(found.size()) + 2; ++added) {
             InkGrid left = ink;
             const InkGrid covered = picture(found, QRect(ink.left, ink.top, ink.width, ink.height));
-            for (std::size_t i = 0; i < left.weights.size(); ++i)
+            double unexplained = 0;
+            for (std::size_t i = 0; i < left.weights.size(); ++i) {
                 left.weights[i] =
                     std::max(0.0f, left.weights[i] - std::min(covered.weights[i], 1.0f));
+                unexplained += left.weights[i];
+            }
+            // Another marker could bring the picture no closer than the ink left over.
+            if (unexplained < kMinGain * singleInk_) break;
             const std::vector<QPointF> more = bestPlaces(left, 0.1, found, 1);
             if (more.empty()) break;
             const QRect around = reachOf(more.front()).adjusted(-r, -r, r, r);
@@ -814,7 +855,7 @@ private:
             for (int sweep = 0; sweep < 2; ++sweep)
                 for (std::size_t m = 0; m < tried.size(); ++m)
                     if (around.intersects(reachOf(tried[m]))) settle(ink, tried, m);
-            if (before - misfit(ink, tried, around) < 0.15 * singleInk_) break;
+            if (before - misfit(ink, tried, around) < kMinGain * singleInk_) break;
             found = std::move(tried);
         }
         for (const QPointF& c : found)
@@ -828,14 +869,16 @@ private:
     std::vector<QPointF> bestPlaces(InkGrid ink, double least, const std::vector<QPointF>& taken,
                                     std::size_t most = std::size_t(-1)) const {
         const int r = template_.width / 2;
+        std::vector<std::pair<std::ptrdiff_t, float>> cells;
+        for (const TemplateCell& cell : templateCells_)
+            cells.emplace_back(std::ptrdiff_t(cell.dy) * ink.width + cell.dx, cell.weight);
+        // (Candidates keep the template inside the grid.)
         const auto score = [&](int px, int py) {
-            double s = 0;
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx) {
-                    const double t = template_.ref(dx, dy);
-                    if (t > 0) s += t * std::min(double(ink.at(px + dx, py + dy)), t);
-                }
-            return s / templateSquares_;
+            float s = 0;
+            const float* base = &ink.ref(px, py);
+            for (const auto& [offset, weight] : cells)
+                s += weight * std::min(base[offset], weight);
+            return double(s) / templateSquares_;
         };
         // The places whose window holds ink enough to fill the template that much (a hollow
         // marker's middle holds no ink itself).
@@ -987,6 +1030,12 @@ private:
     InkGrid template_;
     InkGrid softTemplate_; // the template softened as likeness() compares
     double templateSquares_ = 0;
+    // The template's cells holding ink.
+    struct TemplateCell {
+        int dx, dy;
+        float weight;
+    };
+    std::vector<TemplateCell> templateCells_;
     QPointF templateCentre_; // the centre of ink of the template
     QPointF outlineOffset_;
 };
