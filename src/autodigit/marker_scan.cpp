@@ -3,8 +3,10 @@
 #include "autodigit/chart_cleanup.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <thread>
@@ -30,6 +32,9 @@ constexpr float kWhole = 0.98f;
 constexpr double kMinMatch = 0.55;
 // Below this many blobs one thread judges them all.
 constexpr std::size_t kThreadedBlobs = 2000;
+// A blob whose ink spreads about its centre within this share of the single markers' spread of
+// theirs is one of them.
+constexpr double kSpreadLikeness = 0.12;
 // The template is the average of this many single markers at most.
 constexpr std::size_t kTemplateSamples = 256;
 // A marker more in a blob must bring the picture of the markers closer to the ink by at least
@@ -97,11 +102,14 @@ struct Blob {
         ink = 0;
         peak = 0;
         int left = 1 << 30, right = -(1 << 30), top = 1 << 30, bottom = -(1 << 30);
-        double sx = 0, sy = 0;
+        double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
         grid.forEach([&](int x, int y, float w) {
             ink += w;
             sx += double(w) * x;
             sy += double(w) * y;
+            sxx += double(w) * x * x;
+            syy += double(w) * y * y;
+            sxy += double(w) * x * y;
             peak = std::max(peak, w);
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
@@ -117,11 +125,17 @@ struct Blob {
         outlineWidth = std::max(0, right - left + 1);
         outlineHeight = std::max(0, bottom - top + 1);
         centre = ink > 0 ? QPointF(sx / ink, sy / ink) : QPointF();
+        if (ink > 0) {
+            spreadX = sxx / ink - centre.x() * centre.x();
+            spreadY = syy / ink - centre.y() * centre.y();
+            spreadXY = sxy / ink - centre.x() * centre.y();
+        }
     }
     // The centre of the ink (the weights are the share of each pixel the marker covers, so
     // this is the centre of the covered area).
     QPointF centroid() const { return centre; }
     QPointF centre;
+    double spreadX = 0, spreadY = 0, spreadXY = 0; // the ink's second moments about its centre
     // The centre of the outline's box. Each side is placed within its outermost row (column)
     // by the ink of the three outermost ones: near a side the width of a shape grows about
     // linearly (not at all along a flat side, steadily from a corner or a rounded side), which
@@ -427,29 +441,55 @@ public:
         };
         std::vector<Window> rest;
         // Shapes of about the commonest size and about as wide as high are taken whole: most
-        // of a scatter plot, and no place for a line through a marker.
+        // of a scatter plot, and no place for a line through a marker. A few threads take a
+        // share of the shapes each; their blobs are put together in order.
         const int usual = shapeSize();
-        for (const Shape& shape : shapes_)
-            forWindows(shape, kWindowMargin, [&](const InkGrid& grid, const QRect& keep) {
-                const int width = shape.maxX - shape.minX + 1, height = shape.maxY - shape.minY + 1;
-                const bool compact = shape.size() <= 1.3 * usual + 1 &&
-                                     2 * std::max(width, height) <= 3 * std::min(width, height);
-                std::vector<Blob> pieces = compact ? std::vector<Blob>() : thickPieces(grid);
-                if (!pieces.empty()) {
-                    for (Blob& piece : pieces) {
-                        const QPointF c = piece.centroid();
-                        if (keep.contains(QPoint(int(std::floor(c.x())), int(std::floor(c.y())))))
-                            blobs.push_back(std::move(piece));
+        const auto cut = [&](std::size_t part, std::size_t parts, std::vector<Blob>& blobsOut,
+                             std::vector<Window>& restOut) {
+            for (std::size_t i = shapes_.size() * part / parts;
+                 i < shapes_.size() * (part + 1) / parts; ++i) {
+                const Shape& shape = shapes_[i];
+                forWindows(shape, kWindowMargin, [&](const InkGrid& grid, const QRect& keep) {
+                    const int width = shape.maxX - shape.minX + 1,
+                              height = shape.maxY - shape.minY + 1;
+                    const bool compact = shape.size() <= 1.3 * usual + 1 &&
+                                         2 * std::max(width, height) <= 3 * std::min(width, height);
+                    std::vector<Blob> pieces = compact ? std::vector<Blob>() : thickPieces(grid);
+                    if (!pieces.empty()) {
+                        for (Blob& piece : pieces) {
+                            const QPointF c = piece.centroid();
+                            if (keep.contains(
+                                    QPoint(int(std::floor(c.x())), int(std::floor(c.y())))))
+                                blobsOut.push_back(std::move(piece));
+                        }
+                    } else if (grid.width * grid.height <= kBlobCells) {
+                        Blob blob;
+                        blob.grid = grid;
+                        blob.measure();
+                        blobsOut.push_back(std::move(blob));
+                    } else {
+                        restOut.push_back({&shape, keep});
                     }
-                } else if (grid.width * grid.height <= kBlobCells) {
-                    Blob blob;
-                    blob.grid = grid;
-                    blob.measure();
-                    blobs.push_back(std::move(blob));
-                } else {
-                    rest.push_back({&shape, keep});
-                }
-            });
+                });
+            }
+        };
+        {
+            const std::size_t parts = threadsFor(shapes_.size());
+            std::vector<std::vector<Blob>> blobParts(parts);
+            std::vector<std::vector<Window>> restParts(parts);
+            std::vector<std::thread> pool;
+            for (std::size_t part = 1; part < parts; ++part)
+                pool.emplace_back(cut, part, parts, std::ref(blobParts[part]),
+                                  std::ref(restParts[part]));
+            cut(0, parts, blobParts[0], restParts[0]);
+            for (std::thread& worker : pool)
+                worker.join();
+            for (std::size_t part = 0; part < parts; ++part) {
+                std::move(blobParts[part].begin(), blobParts[part].end(),
+                          std::back_inserter(blobs));
+                rest.insert(rest.end(), restParts[part].begin(), restParts[part].end());
+            }
+        }
         std::vector<std::pair<int, double>> sizes;
         for (const Blob& blob : blobs)
             sizes.emplace_back(blob.size(), blob.ink);
@@ -468,7 +508,9 @@ public:
                  ++i) {
                 const Blob& blob = blobs[i];
                 if (blob.ink < 0.35 * singleInk_ || blob.size() < 0.5 * size) continue; // noise
-                if (isSingle(blob, size) && likeness(blob.grid, blob.centroid()) >= kMinLikeness) {
+                if (isSingle(blob, size) &&
+                    (spreadsLikeTemplate(blob) ||
+                     likeness(blob.grid, blob.centroid()) >= kMinLikeness)) {
                     out.push_back(singleCentre(blob));
                     continue;
                 }
@@ -485,9 +527,7 @@ public:
                 fitTemplate(grid, window.keep, out);
             }
         };
-        const std::size_t parts = blobs.size() < kThreadedBlobs
-                                      ? 1
-                                      : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        const std::size_t parts = threadsFor(blobs.size());
         std::vector<std::vector<QPointF>> found(parts);
         std::vector<std::thread> pool;
         for (std::size_t part = 1; part < parts; ++part)
@@ -701,6 +741,11 @@ private:
             }
     }
 
+    // How many threads share the work on this many shapes or blobs.
+    static std::size_t threadsFor(std::size_t count) {
+        return count < kThreadedBlobs ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    }
+
     // Whether a blob is about one marker's size.
     static bool oneMarkerSize(const Blob& blob, int size) {
         return blob.size() >= 0.7 * size && blob.size() <= 1.3 * size + 1;
@@ -775,6 +820,14 @@ private:
             average(alike);
             softTemplate_ = softened(template_);
         }
+        templateSpread_ = {0, 0, 0};
+        for (std::size_t i : alike.empty() ? sampled : alike) {
+            const Blob& blob = blobs[i];
+            const double n = double(alike.empty() ? sampled.size() : alike.size());
+            templateSpread_[0] += blob.spreadX / n;
+            templateSpread_[1] += blob.spreadY / n;
+            templateSpread_[2] += blob.spreadXY / n;
+        }
         // A marker that is its own mirror image across (down) has its centre of ink at the
         // centre of its outline; measured outlines would only add their error.
         const auto mirrored = [&](bool across) {
@@ -795,6 +848,15 @@ private:
 
     // The centre of a single marker, as the centres of ink the template fits give them.
     QPointF singleCentre(const Blob& blob) const { return blob.centroid(); }
+
+    // Whether a blob's ink spreads about its centre as the single markers' does (then it is
+    // one of them without a closer look).
+    bool spreadsLikeTemplate(const Blob& blob) const {
+        const double scale = kSpreadLikeness * (templateSpread_[0] + templateSpread_[1]) / 2;
+        return std::abs(blob.spreadX - templateSpread_[0]) <= scale &&
+               std::abs(blob.spreadY - templateSpread_[1]) <= scale &&
+               std::abs(blob.spreadXY - templateSpread_[2]) <= scale;
+    }
 
     // Shared ink over all ink of a blob and the template set on its centre of ink, both
     // softened by a pixel (a stroke drawn a pixel wider or narrower, or a pixel off, is still
@@ -848,6 +910,13 @@ private:
             if (unexplained < kMinGain * singleInk_) break;
             const std::vector<QPointF> more = bestPlaces(left, 0.1, found, 1);
             if (more.empty()) break;
+            // Little ink left where it would be: the others, moved, might explain it.
+            double within = 0;
+            const QRect reach = reachOf(more.front());
+            for (int y = reach.top(); y <= reach.bottom(); ++y)
+                for (int x = reach.left(); x <= reach.right(); ++x)
+                    within += left.at(x, y);
+            if (within < 0.5 * kMinGain * singleInk_) break;
             const QRect around = reachOf(more.front()).adjusted(-r, -r, r, r);
             const double before = misfit(ink, found, around);
             std::vector<QPointF> tried = found;
@@ -1036,7 +1105,8 @@ private:
         float weight;
     };
     std::vector<TemplateCell> templateCells_;
-    QPointF templateCentre_; // the centre of ink of the template
+    QPointF templateCentre_;                 // the centre of ink of the template
+    std::array<double, 3> templateSpread_{}; // the single markers' spreads, on average
     QPointF outlineOffset_;
 };
 
