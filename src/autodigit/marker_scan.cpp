@@ -412,9 +412,10 @@ public:
             s.maxY = std::max(s.maxY, run.y);
             s.runs.push_back(r);
             runWeights_[r] = weights_.size();
+            const Colour* row = raster_.row(cleanup_.area.top() + run.y) + cleanup_.area.left();
             for (int x = run.a; x <= run.b; ++x) {
                 bool byColour = true;
-                const float w = std::min(weight(x, run.y, &byColour), 1.0f);
+                const float w = weightOf(row[x], byColour);
                 weights_.push_back(w);
                 s.ink += w;
                 s.peak = std::max(s.peak, w);
@@ -605,7 +606,6 @@ private:
         int size() const { return std::max(maxX - minX + 1, maxY - minY + 1); }
     };
 
-    // The weight of a pixel of the area (offsets): its coverage by the curve colour.
     // A marker holds pixels of the curve colour, not only pixels dark enough to be a thin line
     // of it washed out (text, other series of a similar hue); or, small or thin and through
     // JPEG, its colour blurred into the paper around it: a weak hue, the curve's in proportion
@@ -632,19 +632,35 @@ private:
         return rule_.thinLineInk().hueAgrees(colours.data(), int(colours.size()), float(s.ink));
     }
 
-    // Where the curve is much darker than the paper, its luma tells the coverage best (JPEG
-    // keeps luma sharp and blurs colour). `byColour`: whether the colour, not only the
-    // darkness, made the pixel the curve's.
-    float weight(int x, int y, bool* byColour = nullptr) const {
+    // The weight of a pixel's colour: the share of the pixel the curve covers. Where the curve
+    // is much darker than the paper, its luma tells that best (JPEG keeps luma sharp and blurs
+    // colour). `byColour`: whether the colour, not only the darkness, made the pixel the
+    // curve's. (A chart holds few colours: each one's weight is kept in a direct-mapped table.)
+    float weightOf(Colour c, bool& byColour) {
         if (!rule_.distanceMode()) return 1.0f;
-        const Colour c = raster_.pixel(cleanup_.area.left() + x, cleanup_.area.top() + y);
-        const std::optional<InkRule::Ink> in = rule_.ink(c);
-        if (!in) return 0.0f;
-        if (byColour) *byColour = !in->washedOut;
-        if (rule_.thinLineInk().known())
-            return std::clamp(rule_.thinLineInk().coverage(c), 0.05f, 1.0f);
-        return in->weight;
+        WeightSlot& slot = weightCache_[(c * 2654435761u) >> (32 - kWeightCacheBits)];
+        if (slot.colour != c) {
+            slot.colour = c;
+            slot.weight = 0;
+            slot.byColour = true;
+            if (const std::optional<InkRule::Ink> in = rule_.ink(c)) {
+                slot.byColour = !in->washedOut;
+                slot.weight = rule_.thinLineInk().known()
+                                  ? std::clamp(rule_.thinLineInk().coverage(c), 0.05f, 1.0f)
+                                  : std::min(in->weight, 1.0f);
+            }
+        }
+        byColour = slot.byColour;
+        return slot.weight;
     }
+    static constexpr int kWeightCacheBits = 14;
+    struct WeightSlot {
+        Colour colour = 0xFFFFFFFFu; // never a 0x00BBGGRR colour
+        float weight = 0;
+        bool byColour = true;
+    };
+    std::vector<WeightSlot> weightCache_ =
+        std::vector<WeightSlot>(std::size_t(1) << kWeightCacheBits);
 
     std::vector<std::pair<int, double>> shapeSizes() const {
         std::vector<std::pair<int, double>> sizes;
@@ -1134,14 +1150,14 @@ MarkerResult findMarkers(const Raster& raster, const Recognition& recognition, c
                 if (cleanup.lines.test(x, y)) cleanup.lines.clear(x, y);
             }
         }
-    if (cleanup.straightLines.empty()) return MarkerFinder(raster, rule, cleanup).find(size);
+    MarkerFinder first(raster, rule, cleanup);
+    if (cleanup.straightLines.empty()) return first.find(size);
     // A straight run no longer than a few markers is markers in a row (or a marker's own
     // sides), not a line.
-    const int markerSize = size > 0 ? size : MarkerFinder(raster, rule, cleanup).shapeSize();
-    const int shortest = 4 * markerSize;
+    const int shortest = 4 * (size > 0 ? size : first.shapeSize());
     const auto isShort = [&](const StraightLine& line) { return line.end - line.start < shortest; };
     if (std::none_of(cleanup.straightLines.begin(), cleanup.straightLines.end(), isShort))
-        return MarkerFinder(raster, rule, cleanup).find(size);
+        return first.find(size);
     BitPlane lines(area.left(), area.top(), area.width(), area.height());
     for (const StraightLine& line : cleanup.straightLines) {
         if (isShort(line)) continue;
