@@ -1075,20 +1075,28 @@ private:
     // Moves marker m in steps of half a pixel down to an eighth while that brings the picture
     // closer to the ink.
     void settle(const InkGrid& ink, std::vector<QPointF>& centres, std::size_t m) const {
+        constexpr int kRoom = 3; // pixels the marker may move before the others are drawn anew
+        QRect around;
+        InkGrid rest, trialPicture;
+        const auto trial = [&](QPointF at) {
+            trialPicture.weights = rest.weights;
+            stamp(trialPicture, at);
+            return misfit(ink, trialPicture);
+        };
+        double now = 0;
         for (double step = 0.5; step >= 0.125; step /= 2) {
             for (int moves = 0; moves < 6; ++moves) {
-                const QRect around = reachOf(centres[m]).adjusted(-2, -2, 2, 2);
-                // The others' picture, once; each trial adds marker m to a copy.
-                std::vector<QPointF> others;
-                for (std::size_t k = 0; k < centres.size(); ++k)
-                    if (k != m) others.push_back(centres[k]);
-                const InkGrid rest = picture(others, around);
-                const auto trial = [&](QPointF at) {
-                    InkGrid all = rest;
-                    stamp(all, at);
-                    return misfit(ink, all);
-                };
-                double best = trial(centres[m]);
+                if (!around.contains(reachOf(centres[m]).adjusted(-1, -1, 1, 1))) {
+                    // The others' picture, once for a few moves; each trial adds marker m.
+                    around = reachOf(centres[m]).adjusted(-kRoom, -kRoom, kRoom, kRoom);
+                    std::vector<QPointF> others;
+                    for (std::size_t k = 0; k < centres.size(); ++k)
+                        if (k != m) others.push_back(centres[k]);
+                    rest = picture(others, around);
+                    trialPicture = rest;
+                    now = trial(centres[m]);
+                }
+                double best = now;
                 QPointF bestAt = centres[m];
                 for (const QPointF d :
                      {QPointF(step, 0), QPointF(-step, 0), QPointF(0, step), QPointF(0, -step)}) {
@@ -1100,6 +1108,7 @@ private:
                 }
                 if (bestAt == centres[m]) break;
                 centres[m] = bestAt;
+                now = best;
             }
         }
     }
