@@ -403,6 +403,16 @@ public:
         const auto& runs = labelled_.runs();
         runWeights_.resize(runs.size() + 1, 0);
         std::vector<Shape> shapes(std::size_t(labelled_.count()));
+        // Room for every run's weights and every shape's runs, allocated once.
+        std::size_t pixels = 0;
+        std::vector<std::size_t> runCounts(shapes.size(), 0);
+        for (const ShapeRuns::Run& run : runs) {
+            pixels += std::size_t(run.b - run.a + 1);
+            ++runCounts[std::size_t(run.shape)];
+        }
+        weights_.reserve(pixels);
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            shapes[i].runs.reserve(runCounts[i]);
         for (std::size_t r = 0; r < runs.size(); ++r) {
             const ShapeRuns::Run& run = runs[r];
             Shape& s = shapes[std::size_t(run.shape)];
