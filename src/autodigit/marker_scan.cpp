@@ -35,6 +35,9 @@ constexpr std::size_t kThreadedBlobs = 2000;
 // A blob whose ink spreads about its centre within this share of the single markers' spread of
 // theirs is one of them.
 constexpr double kSpreadLikeness = 0.12;
+// Markers settle in at most this many rounds, moving at most this far in one.
+constexpr int kSettleRounds = 12;
+constexpr double kLargestStep = 1.0;
 // The template is the average of this many single markers at most.
 constexpr std::size_t kTemplateSamples = 256;
 // A marker more in a blob must bring the picture of the markers closer to the ink by at least
@@ -919,9 +922,7 @@ private:
         original.forEach([&](int x, int y, float w) { ink.ref(x, y) = std::min(w, 1.0f); });
         std::vector<QPointF> found = bestPlaces(ink, kMinMatch, {});
         if (found.empty()) return;
-        for (int sweep = 0; sweep < 2; ++sweep)
-            for (std::size_t m = 0; m < found.size(); ++m)
-                settle(ink, found, m);
+        settle(ink, found);
         // Markers hidden in the ink the others leave unexplained.
         for (int added = 0; added < int(found.size()) + 2; ++added) {
             InkGrid left = ink;
@@ -947,9 +948,7 @@ private:
             const double before = misfit(ink, found, around);
             std::vector<QPointF> tried = found;
             tried.push_back(more.front());
-            for (int sweep = 0; sweep < 2; ++sweep)
-                for (std::size_t m = 0; m < tried.size(); ++m)
-                    if (around.intersects(reachOf(tried[m]))) settle(ink, tried, m);
+            settle(ink, tried);
             if (before - misfit(ink, tried, around) < kMinGain * singleInk_) break;
             found = std::move(tried);
         }
@@ -1082,44 +1081,51 @@ private:
         return misfit(ink, picture(centres, over));
     }
 
-    // Moves marker m in steps of half a pixel down to an eighth while that brings the picture
-    // closer to the ink.
-    void settle(const InkGrid& ink, std::vector<QPointF>& centres, std::size_t m) const {
-        constexpr int kRoom = 3; // pixels the marker may move before the others are drawn anew
-        QRect around;
-        InkGrid rest, trialPicture;
-        const auto trial = [&](QPointF at) {
-            trialPicture.weights = rest.weights;
-            stamp(trialPicture, at);
-            return misfit(ink, trialPicture);
-        };
-        double now = 0;
-        for (double step = 0.5; step >= 0.125; step /= 2) {
-            for (int moves = 0; moves < 6; ++moves) {
-                if (!around.contains(reachOf(centres[m]).adjusted(-1, -1, 1, 1))) {
-                    // The others' picture, once for a few moves; each trial adds marker m.
-                    around = reachOf(centres[m]).adjusted(-kRoom, -kRoom, kRoom, kRoom);
-                    std::vector<QPointF> others;
-                    for (std::size_t k = 0; k < centres.size(); ++k)
-                        if (k != m) others.push_back(centres[k]);
-                    rest = picture(others, around);
-                    trialPicture = rest;
-                    now = trial(centres[m]);
-                }
-                double best = now;
-                QPointF bestAt = centres[m];
-                for (const QPointF d :
-                     {QPointF(step, 0), QPointF(-step, 0), QPointF(0, step), QPointF(0, -step)}) {
-                    const double there = trial(centres[m] + d);
-                    if (there < best - 1e-9) {
-                        best = there;
-                        bestAt = centres[m] + d;
+    // Moves the markers until their picture is closest to the ink (least squares, by Gauss-
+    // Newton steps): where a marker lies off its place, the ink differs from the picture along
+    // the template's edges, in proportion to the edges' slope and the offset. Each marker moves
+    // by its own 2 x 2 system, the others held where they are; a pixel the markers cover
+    // together fully tells nothing of where they are.
+    void settle(const InkGrid& ink, std::vector<QPointF>& centres) const {
+        const int r = template_.width / 2;
+        const QRect all(ink.left, ink.top, ink.width, ink.height);
+        for (int round = 0; round < kSettleRounds; ++round) {
+            const InkGrid covered = picture(centres, all);
+            double largest = 0;
+            for (QPointF& c : centres) {
+                const double ax = c.x() - templateCentre_.x(), ay = c.y() - templateCentre_.y();
+                const int x0 = int(std::floor(ax)) - r - 1, y0 = int(std::floor(ay)) - r - 1;
+                double hxx = 0, hxy = 0, hyy = 0, bx = 0, by = 0;
+                for (int y = y0; y <= y0 + 2 * r + 3; ++y)
+                    for (int x = x0; x <= x0 + 2 * r + 3; ++x) {
+                        if (!covered.holds(x, y) || covered.ref(x, y) >= 1.0f) continue;
+                        const double u = x - ax, v = y - ay;
+                        // The template's slope here; moving the marker by d changes its
+                        // picture by -slope . d.
+                        const double gx =
+                            (template_.sample(u + 0.5, v) - template_.sample(u - 0.5, v));
+                        const double gy =
+                            (template_.sample(u, v + 0.5) - template_.sample(u, v - 0.5));
+                        if (gx == 0 && gy == 0) continue;
+                        const double residual = ink.at(x, y) - covered.ref(x, y);
+                        hxx += gx * gx;
+                        hxy += gx * gy;
+                        hyy += gy * gy;
+                        bx -= gx * residual;
+                        by -= gy * residual;
                     }
+                const double det = hxx * hyy - hxy * hxy;
+                if (det <= 1e-9 * (hxx + hyy) * (hxx + hyy) || det <= 0) continue;
+                double dx = (hyy * bx - hxy * by) / det, dy = (hxx * by - hxy * bx) / det;
+                const double length = std::hypot(dx, dy);
+                if (length > kLargestStep) {
+                    dx *= kLargestStep / length;
+                    dy *= kLargestStep / length;
                 }
-                if (bestAt == centres[m]) break;
-                centres[m] = bestAt;
-                now = best;
+                c += QPointF(dx, dy);
+                largest = std::max(largest, std::hypot(dx, dy));
             }
+            if (largest < 0.01) break;
         }
     }
 
