@@ -36,7 +36,8 @@ constexpr std::size_t kThreadedBlobs = 2000;
 // theirs is one of them.
 constexpr double kSpreadLikeness = 0.12;
 // Markers settle in at most this many rounds, moving at most this far in one.
-constexpr int kSettleRounds = 12;
+constexpr int kSettleRounds = 8;
+constexpr double kSettled = 0.02;
 constexpr double kLargestStep = 1.0;
 // The template is the average of this many single markers at most.
 constexpr std::size_t kTemplateSamples = 256;
@@ -849,6 +850,13 @@ private:
             average(alike);
             softTemplate_ = softened(template_);
         }
+        // The template's slopes across and down (central differences), for settling.
+        slopeX_ = slopeY_ = InkGrid(-r - 1, -r - 1, 2 * r + 3, 2 * r + 3);
+        for (int y = -r - 1; y <= r + 1; ++y)
+            for (int x = -r - 1; x <= r + 1; ++x) {
+                slopeX_.ref(x, y) = (template_.at(x + 1, y) - template_.at(x - 1, y)) / 2;
+                slopeY_.ref(x, y) = (template_.at(x, y + 1) - template_.at(x, y - 1)) / 2;
+            }
         templateSpread_ = {0, 0, 0};
         for (std::size_t i : alike.empty() ? sampled : alike) {
             const Blob& blob = blobs[i];
@@ -1102,10 +1110,7 @@ private:
                         const double u = x - ax, v = y - ay;
                         // The template's slope here; moving the marker by d changes its
                         // picture by -slope . d.
-                        const double gx =
-                            (template_.sample(u + 0.5, v) - template_.sample(u - 0.5, v));
-                        const double gy =
-                            (template_.sample(u, v + 0.5) - template_.sample(u, v - 0.5));
+                        const double gx = slopeX_.sample(u, v), gy = slopeY_.sample(u, v);
                         if (gx == 0 && gy == 0) continue;
                         const double residual = ink.at(x, y) - covered.ref(x, y);
                         hxx += gx * gx;
@@ -1125,7 +1130,7 @@ private:
                 c += QPointF(dx, dy);
                 largest = std::max(largest, std::hypot(dx, dy));
             }
-            if (largest < 0.01) break;
+            if (largest < kSettled) break;
         }
     }
 
@@ -1138,7 +1143,8 @@ private:
     std::vector<Shape> shapes_;           // shapes holding a strong pixel
     double singleInk_ = 1;
     InkGrid template_;
-    InkGrid softTemplate_; // the template softened as likeness() compares
+    InkGrid softTemplate_;    // the template softened as likeness() compares
+    InkGrid slopeX_, slopeY_; // the template's slopes
     double templateSquares_ = 0;
     // The template's cells holding ink.
     struct TemplateCell {
