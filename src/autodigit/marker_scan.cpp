@@ -734,25 +734,55 @@ private:
     // edge (left out, it would pull the centre away from its side).
     void addFaintEdge(InkGrid& grid) const {
         if (!rule_.distanceMode() || !rule_.thinLineInk().known()) return;
-        std::vector<QPoint> edge;
-        for (int y = grid.top; y < grid.top + grid.height; ++y)
-            for (int x = grid.left; x < grid.left + grid.width; ++x) {
-                if (grid.ref(x, y) > 0) continue;
-                bool next = false;
-                for (int dy = -1; dy <= 1 && !next; ++dy)
-                    for (int dx = -1; dx <= 1 && !next; ++dx)
-                        next = grid.at(x + dx, y + dy) > 0;
-                if (next) edge.emplace_back(x, y);
+        // The cells next to ink (eight neighbours): the inked cells spread a cell across, then
+        // a cell down.
+        const int w = grid.width, h = grid.height;
+        std::vector<char> across(grid.weights.size(), 0), near(grid.weights.size(), 0);
+        for (int j = 0; j < h; ++j) {
+            const float* row = &grid.weights[std::size_t(j) * std::size_t(w)];
+            char* out = &across[std::size_t(j) * std::size_t(w)];
+            for (int i = 0; i < w; ++i)
+                out[i] = row[i] > 0 || (i > 0 && row[i - 1] > 0) || (i + 1 < w && row[i + 1] > 0);
+        }
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const std::size_t k = std::size_t(j) * std::size_t(w) + std::size_t(i);
+                near[k] = across[k] || (j > 0 && across[k - std::size_t(w)]) ||
+                          (j + 1 < h && across[k + std::size_t(w)]);
             }
         const QRect inside(0, 0, cleanup_.area.width(), cleanup_.area.height());
-        for (const QPoint& p : edge) {
-            if (!inside.contains(p)) continue;
-            const Colour c =
-                raster_.pixel(cleanup_.area.left() + p.x(), cleanup_.area.top() + p.y());
-            const float cover = rule_.thinLineInk().coverage(c);
-            if (cover > 0 && cover < kStrong && rule_.thinLineInk().hueAllows(c, cover))
-                grid.ref(p.x(), p.y()) = cover;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const std::size_t k = std::size_t(j) * std::size_t(w) + std::size_t(i);
+                const int x = grid.left + i, y = grid.top + j;
+                if (!near[k] || grid.weights[k] > 0 || !inside.contains(x, y)) continue;
+                grid.weights[k] =
+                    faintCover(raster_.row(cleanup_.area.top() + y)[cleanup_.area.left() + x]);
+            }
+    }
+
+    // The coverage of a pixel beside a marker taken for its faint edge: darkened towards the
+    // curve colour, less than half. Kept for each colour met, a table for each thread.
+    float faintCover(Colour c) const {
+        struct Slot {
+            Colour colour = 0xFFFFFFFFu; // never a 0x00BBGGRR colour
+            float cover = 0;
+        };
+        thread_local std::vector<Slot> table;
+        thread_local const MarkerFinder* owner = nullptr;
+        if (owner != this || table.empty()) {
+            table.assign(std::size_t(1) << kWeightCacheBits, Slot());
+            owner = this;
         }
+        Slot& slot = table[(c * 2654435761u) >> (32 - kWeightCacheBits)];
+        if (slot.colour != c) {
+            slot.colour = c;
+            const float cover = rule_.thinLineInk().coverage(c);
+            slot.cover = cover > 0 && cover < kStrong && rule_.thinLineInk().hueAllows(c, cover)
+                             ? cover
+                             : 0.0f;
+        }
+        return slot.cover;
     }
 
     // Calls `f(grid, keep)` for windows covering a shape: the shape with a pixel around it, or
