@@ -973,7 +973,8 @@ private:
             }
             // Another marker could bring the picture no closer than the ink left over.
             if (unexplained < kMinGain * singleInk_) break;
-            const std::vector<QPointF> more = bestPlaces(left, 0.1, found, 1);
+            const std::vector<QPointF> more =
+                bestPlaces(left, 0.1, found, 1, 0.5 * kMinGain * singleInk_);
             if (more.empty()) break;
             // Little ink left where it would be: the others, moved, might explain it.
             double within = 0;
@@ -996,10 +997,12 @@ private:
     }
 
     // The places, best first, where the template is filled by the ink at least `least`, each
-    // taken out of the ink before the next (none within a few pixels of another or of `taken`):
-    // the centres of ink of the markers there.
+    // taken out of the ink before the next (none within a few pixels of another or of `taken`,
+    // none whose window holds less ink than `windowInk`): the centres of ink of the markers
+    // there.
     std::vector<QPointF> bestPlaces(InkGrid ink, double least, const std::vector<QPointF>& taken,
-                                    std::size_t most = std::size_t(-1)) const {
+                                    std::size_t most = std::size_t(-1),
+                                    double windowInk = 0) const {
         const int r = template_.width / 2;
         std::vector<std::pair<std::ptrdiff_t, float>> cells;
         for (const TemplateCell& cell : templateCells_)
@@ -1016,7 +1019,8 @@ private:
         // marker's middle holds no ink itself).
         const double strongest =
             *std::max_element(template_.weights.begin(), template_.weights.end());
-        const double enough = least * templateSquares_ / std::max(strongest, 1e-9);
+        const double enough =
+            std::max(least * templateSquares_ / std::max(strongest, 1e-9), windowInk);
         const int w = ink.width, h = ink.height;
         std::vector<double> sums(std::size_t(w + 1) * std::size_t(h + 1), 0.0);
         const auto sum = [&](int x, int y) -> double& {
@@ -1033,17 +1037,28 @@ private:
                         sum(x - r, y - r) >=
                     enough)
                     candidates.emplace_back(ink.left + x, ink.top + y);
-        std::vector<double> scores(candidates.size());
+        // The best place first. Taking a marker out of the ink only lowers the scores around
+        // it, so a score computed before is a bound: a place is taken when its score, computed
+        // anew, still leads (otherwise it goes back with that score).
+        std::vector<std::pair<double, std::size_t>> queue;
+        queue.reserve(candidates.size());
         for (std::size_t i = 0; i < candidates.size(); ++i)
-            scores[i] = score(candidates[i].x(), candidates[i].y());
+            queue.emplace_back(score(candidates[i].x(), candidates[i].y()), i);
+        std::make_heap(queue.begin(), queue.end());
+        std::vector<char> current(candidates.size(), 1); // whose score is up to date
         std::vector<QPointF> found;
         const double closest = std::max(1.5, 0.15 * template_.width);
-        while (found.size() < most) {
-            const std::size_t best =
-                std::size_t(std::max_element(scores.begin(), scores.end()) - scores.begin());
-            if (scores.empty() || scores[best] < least) break;
+        while (found.size() < most && !queue.empty() && queue.front().first >= least) {
+            std::pop_heap(queue.begin(), queue.end());
+            const auto [bound, best] = queue.back();
+            queue.pop_back();
             const int bx = candidates[best].x(), by = candidates[best].y();
-            scores[best] = 0;
+            if (!current[best]) {
+                current[best] = 1;
+                queue.emplace_back(score(bx, by), best);
+                std::push_heap(queue.begin(), queue.end());
+                continue;
+            }
             const QPointF centre(bx + templateCentre_.x(), by + templateCentre_.y());
             bool repeated = false;
             for (const std::vector<QPointF>& list : {std::cref(found), std::cref(taken)})
@@ -1057,9 +1072,9 @@ private:
                     c = std::max(0.0f, c - template_.ref(dx, dy));
                 }
             for (std::size_t i = 0; i < candidates.size(); ++i)
-                if (scores[i] > 0 && std::abs(candidates[i].x() - bx) <= 2 * r &&
+                if (std::abs(candidates[i].x() - bx) <= 2 * r &&
                     std::abs(candidates[i].y() - by) <= 2 * r)
-                    scores[i] = score(candidates[i].x(), candidates[i].y());
+                    current[i] = 0;
         }
         return found;
     }
