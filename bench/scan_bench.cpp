@@ -13,6 +13,17 @@ using namespace quorvex;
 
 namespace {
 
+// The baseline of the scan benchmarks: one plain sequential pass that reads every pixel once.
+void plainPass(const Raster& r, Colour colour) {
+    std::size_t matches = 0;
+    for (int y = 0; y < r.height(); ++y) {
+        const Colour* row = r.row(y);
+        for (int x = 0; x < r.width(); ++x)
+            matches += row[x] == colour;
+    }
+    if (matches == 0) std::abort();
+}
+
 // White, a one-pixel sine in the curve colour, and (for the grid case) grid lines in the same
 // colour every 500 pixels.
 Raster chart(bool grid) {
@@ -65,16 +76,7 @@ void scanBenchmark(const char* name, RecognitionMode mode, bool grid) {
             scanArea(
                 r, s, found, [&](int, double) { ++points; }, [](int) { return true; });
         },
-        [&] {
-            // One plain sequential pass that reads every pixel of the area once.
-            std::size_t matches = 0;
-            for (int y = 0; y < r.height(); ++y) {
-                const Colour* row = r.row(y);
-                for (int x = 0; x < r.width(); ++x)
-                    matches += row[x] == kRed;
-            }
-            if (matches == 0) std::abort();
-        });
+        [&] { plainPass(r, kRed); });
     if (points == 0) std::abort();
     const double gigabytes = double(r.width()) * r.height() * sizeof(Colour) / 1e9;
     std::printf("%s ratio=%.3f ms=%.1f baseline_ms=%.1f points=%zu plain_pass_gb_s=%.1f\n", name,
@@ -115,9 +117,9 @@ Raster realChart() {
     for (int x = 200; x < width; x += 400) {
         p.drawLine(QPointF(x, height / 2.0 - 30), QPointF(x, height / 2.0 + 30));
         p.drawEllipse(QRectF(x - 40, height / 2.0 + 60, 40, 70));
-        p.drawPolyline(QPolygonF({QPointF(x + 10, height / 2.0 + 60),
-                                  QPointF(x + 50, height / 2.0 + 60),
-                                  QPointF(x + 20, height / 2.0 + 130)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(x + 10, height / 2.0 + 60), QPointF(x + 50, height / 2.0 + 60),
+                       QPointF(x + 20, height / 2.0 + 130)}));
     }
     // The legend: a box with two samples and their labels.
     p.setPen(QPen(Qt::black, 3));
@@ -148,31 +150,33 @@ Raster realChart() {
     return fromQImage(image);
 }
 
-const bench::Register scanReal("scan_real", [] {
-    const Raster r = realChart();
+// The distance scan of a whole raster for a colour.
+ScanSettings distanceScan(const Raster& r, Colour colour) {
     ScanSettings s;
     s.recognition.mode = RecognitionMode::Distance;
     s.recognition.tolerance = 25;
     s.recognition.subPixel = true;
-    s.recognition.curve = kBlack;
+    s.recognition.curve = colour;
     s.area = {0, 0, r.width() - 1, r.height() - 1};
-    std::size_t points = 0;
-    const bench::Pair t = bench::compare(
+    return s;
+}
+
+// A scan against the plain pass; `points` counts the scan's points.
+bench::Pair timedScan(const Raster& r, const ScanSettings& s, std::size_t& points) {
+    return bench::compare(
         3,
         [&] {
             points = 0;
             scanArea(
-                r, s, {}, [&](int, double) { ++points; }, [](int) { return true; });
+                r, s, {}, [&](double, double) { ++points; }, [](int) { return true; });
         },
-        [&] {
-            std::size_t matches = 0;
-            for (int y = 0; y < r.height(); ++y) {
-                const Colour* row = r.row(y);
-                for (int x = 0; x < r.width(); ++x)
-                    matches += row[x] == kBlack;
-            }
-            if (matches == 0) std::abort();
-        });
+        [&] { plainPass(r, s.recognition.curve); });
+}
+
+const bench::Register scanReal("scan_real", [] {
+    const Raster r = realChart();
+    std::size_t points = 0;
+    const bench::Pair t = timedScan(r, distanceScan(r, kBlack), points);
     if (points < 9000) std::abort();
     std::printf("scan_real ratio=%.3f ms=%.1f baseline_ms=%.1f points=%zu\n", t.ms / t.baselineMs,
                 t.ms, t.baselineMs, points);
@@ -212,30 +216,10 @@ Raster scatterChart(std::vector<QPointF>& centres) {
 const bench::Register scanMarkers("scan_markers", [] {
     std::vector<QPointF> centres;
     const Raster r = scatterChart(centres);
-    const Colour blue = 0x00B4771F;
-    ScanSettings s;
-    s.recognition.mode = RecognitionMode::Distance;
-    s.recognition.tolerance = 25;
+    ScanSettings s = distanceScan(r, 0x00B4771F);
     s.recognition.markers = true;
-    s.recognition.curve = blue;
-    s.area = {0, 0, r.width() - 1, r.height() - 1};
     std::size_t points = 0;
-    const bench::Pair t = bench::compare(
-        3,
-        [&] {
-            points = 0;
-            scanArea(
-                r, s, {}, [&](double, double) { ++points; }, [](int) { return true; });
-        },
-        [&] {
-            std::size_t matches = 0;
-            for (int y = 0; y < r.height(); ++y) {
-                const Colour* row = r.row(y);
-                for (int x = 0; x < r.width(); ++x)
-                    matches += row[x] == blue;
-            }
-            if (matches == 0) std::abort();
-        });
+    const bench::Pair t = timedScan(r, s, points);
     // Markers drawn on one another show as one; nearly all are found.
     if (points < 19000 || points > 20000) std::abort();
     std::printf("scan_markers ratio=%.3f ms=%.1f baseline_ms=%.1f points=%zu of %zu markers\n",

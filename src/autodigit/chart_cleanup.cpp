@@ -108,8 +108,7 @@ InkRule::InkRule(const Raster& raster, const Recognition& recognition, const QRe
     : recognition_(withExactVector(recognition)), distance_(recognition.curve),
       paper_(paperColour(raster, area.left(), area.top(), area.right(), area.bottom(), distance_,
                          std::max(recognition.tolerance, 1))),
-      thinLines_(thinLines), ink_(recognition.curve, paper_), thin_(recognition.curve, paper_),
-      cache_(std::size_t(1) << kCacheBits) {
+      thinLines_(thinLines), ink_(recognition.curve, paper_), thin_(recognition.curve, paper_) {
     // Within 8 of the paper in each channel a colour moves less than 10 CIELAB units from it,
     // and covers less than a tenth of the way to a curve colour this far off.
     constexpr int kSlack = 8;

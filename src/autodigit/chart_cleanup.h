@@ -79,13 +79,9 @@ public:
         bool washedOut = false; // ink only by its darkness (see ThinLineInk), not its colour
     };
     std::optional<Ink> ink(Colour c) const {
-        Slot& slot = cache_[(c * 2654435761u) >> (32 - kCacheBits)];
-        if (slot.colour != c) {
-            slot.colour = c;
-            slot.ink = inkOf(c);
-        }
-        if (slot.ink.weight <= 0) return std::nullopt;
-        return slot.ink;
+        const Ink& in = inks_.get(c, [this](Colour d) { return inkOf(d); });
+        if (in.weight <= 0) return std::nullopt;
+        return in;
     }
     // Ink of another colour, strong enough to hide the curve where it lies over it.
     bool foreign(Colour c) const;
@@ -100,15 +96,9 @@ private:
     bool thinLines_ = true;
     CurveInk ink_;
     ThinLineInk thin_;
-    // The ink of each colour met, in a direct-mapped table (a chart holds few colours).
-    static constexpr int kCacheBits = 14;
     // A washed-out pixel must be at least this dark to count.
     static constexpr float kThinCoverage = 0.25f;
-    struct Slot {
-        Colour colour = 0xFFFFFFFFu; // never a 0x00BBGGRR colour
-        Ink ink;
-    };
-    mutable std::vector<Slot> cache_;
+    mutable ColourTable<Ink, 14> inks_; // the ink of each colour met
 };
 
 // The connected shapes (eight neighbours) of the pixels of one plane that another leaves out,

@@ -45,8 +45,7 @@ double deltaE76(const Lab& p, const Lab& q) {
     return std::sqrt(dl * dl + da * da + db * db);
 }
 
-ColourDistance::ColourDistance(Colour reference)
-    : reference_(labOf(reference)), cache_(std::size_t(1) << kCacheBits) {}
+ColourDistance::ColourDistance(Colour reference) : reference_(labOf(reference)) {}
 
 CurveInk::CurveInk(Colour curve, std::optional<Colour> paper) {
     if (!paper) return;

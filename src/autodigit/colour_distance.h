@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/colour_table.h"
 #include "core/raster.h"
 
 #include <optional>
@@ -24,22 +25,13 @@ class ColourDistance {
 public:
     explicit ColourDistance(Colour reference);
     float operator()(Colour c) {
-        Slot& slot = cache_[(c * 2654435761u) >> (32 - kCacheBits)];
-        if (slot.colour != c) {
-            slot.colour = c;
-            slot.distance = static_cast<float>(deltaE76(labOf(c), reference_));
-        }
-        return slot.distance;
+        return distances_.get(
+            c, [this](Colour d) { return static_cast<float>(deltaE76(labOf(d), reference_)); });
     }
 
 private:
-    static constexpr int kCacheBits = 16;
-    struct Slot {
-        Colour colour = 0xFFFFFFFFu; // never a 0x00BBGGRR colour
-        float distance = 0;
-    };
     Lab reference_;
-    std::vector<Slot> cache_;
+    ColourTable<float, 16> distances_;
 };
 
 // How much of a pixel an anti-aliased curve covers: where its colour lies on the straight way

@@ -1,6 +1,7 @@
 #include "autodigit/marker_scan.h"
 
 #include "autodigit/chart_cleanup.h"
+#include "core/colour_table.h"
 
 #include <algorithm>
 #include <array>
@@ -652,29 +653,19 @@ private:
     // curve's. (A chart holds few colours: each one's weight is kept in a direct-mapped table.)
     float weightOf(Colour c, bool& byColour) {
         if (!rule_.distanceMode()) return 1.0f;
-        WeightSlot& slot = weightCache_[(c * 2654435761u) >> (32 - kWeightCacheBits)];
-        if (slot.colour != c) {
-            slot.colour = c;
-            slot.weight = 0;
-            slot.byColour = true;
-            if (const std::optional<InkRule::Ink> in = rule_.ink(c)) {
-                slot.byColour = !in->washedOut;
-                slot.weight = rule_.thinLineInk().known()
-                                  ? std::clamp(rule_.thinLineInk().coverage(c), 0.05f, 1.0f)
-                                  : std::min(in->weight, 1.0f);
-            }
-        }
-        byColour = slot.byColour;
-        return slot.weight;
+        const std::pair<float, bool>& w = colourWeights_.get(c, [this](Colour d) {
+            const std::optional<InkRule::Ink> in = rule_.ink(d);
+            if (!in) return std::pair<float, bool>(0.0f, true);
+            return std::pair<float, bool>(
+                rule_.thinLineInk().known()
+                    ? std::clamp(rule_.thinLineInk().coverage(d), 0.05f, 1.0f)
+                    : std::min(in->weight, 1.0f),
+                !in->washedOut);
+        });
+        byColour = w.second;
+        return w.first;
     }
-    static constexpr int kWeightCacheBits = 14;
-    struct WeightSlot {
-        Colour colour = 0xFFFFFFFFu; // never a 0x00BBGGRR colour
-        float weight = 0;
-        bool byColour = true;
-    };
-    std::vector<WeightSlot> weightCache_ =
-        std::vector<WeightSlot>(std::size_t(1) << kWeightCacheBits);
+    ColourTable<std::pair<float, bool>, 14> colourWeights_;
 
     std::vector<std::pair<int, double>> shapeSizes() const {
         std::vector<std::pair<int, double>> sizes;
@@ -764,25 +755,17 @@ private:
     // The coverage of a pixel beside a marker taken for its faint edge: darkened towards the
     // curve colour, less than half. Kept for each colour met, a table for each thread.
     float faintCover(Colour c) const {
-        struct Slot {
-            Colour colour = 0xFFFFFFFFu; // never a 0x00BBGGRR colour
-            float cover = 0;
-        };
-        thread_local std::vector<Slot> table;
+        thread_local ColourTable<float, 14> table;
         thread_local const MarkerFinder* owner = nullptr;
-        if (owner != this || table.empty()) {
-            table.assign(std::size_t(1) << kWeightCacheBits, Slot());
+        if (owner != this) {
+            table = ColourTable<float, 14>();
             owner = this;
         }
-        Slot& slot = table[(c * 2654435761u) >> (32 - kWeightCacheBits)];
-        if (slot.colour != c) {
-            slot.colour = c;
-            const float cover = rule_.thinLineInk().coverage(c);
-            slot.cover = cover > 0 && cover < kStrong && rule_.thinLineInk().hueAllows(c, cover)
-                             ? cover
-                             : 0.0f;
-        }
-        return slot.cover;
+        return table.get(c, [this](Colour d) {
+            const float cover = rule_.thinLineInk().coverage(d);
+            return cover > 0 && cover < kStrong && rule_.thinLineInk().hueAllows(d, cover) ? cover
+                                                                                           : 0.0f;
+        });
     }
 
     // Calls `f(grid, keep)` for windows covering a shape: the shape with a pixel around it, or

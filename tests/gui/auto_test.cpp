@@ -21,6 +21,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -28,6 +29,20 @@ using namespace quorvex;
 
 class AutoTest : public WindowFixture {
     Q_OBJECT
+
+    // Draws the calibration rectangle from `leftBottom` to `rightTop` (view pixels) with the
+    // rectangle tool and types the four corner values.
+    void calibrate(QPoint leftBottom, QPoint rightTop, const std::array<const char*, 4>& values) {
+        auto* image = child<ImageView>(controls::imageView);
+        child<QToolButton>(controls::rectangleTool)->click();
+        sendMouse(image, QEvent::MouseButtonPress, leftBottom);
+        sendMouse(image, QEvent::MouseMove, rightTop);
+        sendMouse(image, QEvent::MouseButtonRelease, rightTop);
+        const char* const fields[4] = {controls::xLeftBottom, controls::yLeftBottom,
+                                       controls::xRightTop, controls::yRightTop};
+        for (int i = 0; i < 4; ++i)
+            child<QLineEdit>(fields[i])->setText(values[std::size_t(i)]);
+    }
 
     // The sine chart calibrated on its plot frame, with the curve colour red.
     MainWindow* calibratedSine() {
@@ -37,17 +52,8 @@ class AutoTest : public WindowFixture {
             QTest::qFail("missing test chart lin_sine.png", __FILE__, __LINE__);
             return nullptr;
         }
-        auto* image = child<ImageView>(controls::imageView);
-        child<QToolButton>(controls::rectangleTool)->click();
-        sendMouse(image, QEvent::MouseButtonPress, QPoint(98, 525));
-        sendMouse(image, QEvent::MouseMove, QPoint(733, 62));
-        sendMouse(image, QEvent::MouseButtonRelease, QPoint(733, 62));
-        const char* values[4] = {"0.0390625", "-1.483974358974359", "9.9609375",
-                                 "1.483974358974359"};
-        const char* const fields[4] = {controls::xLeftBottom, controls::yLeftBottom,
-                                       controls::xRightTop, controls::yRightTop};
-        for (int i = 0; i < 4; ++i)
-            child<QLineEdit>(fields[i])->setText(values[i]);
+        calibrate(QPoint(98, 525), QPoint(733, 62),
+                  {"0.0390625", "-1.483974358974359", "9.9609375", "1.483974358974359"});
         prompter_->colours.push_back(QColor(255, 0, 0));
         child<QAction>(controls::curveColour)->trigger();
         child<QSpinBox>(controls::indent)->setValue(3);
@@ -105,16 +111,7 @@ class AutoTest : public WindowFixture {
                 r.setPixel(x, y, makeColour(v, v, 255));
             }
         openThroughDialog(writeRaster("aa_line.bmp", r));
-        auto* image = child<ImageView>(controls::imageView);
-        child<QToolButton>(controls::rectangleTool)->click();
-        sendMouse(image, QEvent::MouseButtonPress, QPoint(10, 70));
-        sendMouse(image, QEvent::MouseMove, QPoint(110, 10));
-        sendMouse(image, QEvent::MouseButtonRelease, QPoint(110, 10));
-        const char* values[4] = {"0", "0", "100", "60"};
-        const char* const fields[4] = {controls::xLeftBottom, controls::yLeftBottom,
-                                       controls::xRightTop, controls::yRightTop};
-        for (int i = 0; i < 4; ++i)
-            child<QLineEdit>(fields[i])->setText(values[i]);
+        calibrate(QPoint(10, 70), QPoint(110, 10), {"0", "0", "100", "60"});
         prompter_->colours.push_back(QColor(0, 0, 255));
         child<QAction>(controls::curveColour)->trigger();
         return window;
@@ -437,18 +434,10 @@ private slots:
         for (int x = 0; x < 40; ++x)
             raster.setPixel(x, 15, kBlack);
         window->openImageFile(writeRaster("o.bmp", raster), ImageReader::BuiltIn);
-        auto* image = child<ImageView>(controls::imageView);
-        child<QToolButton>(controls::rectangleTool)->click();
-        sendMouse(image, QEvent::MouseButtonPress, QPoint(10, 25));
-        sendMouse(image, QEvent::MouseMove, QPoint(20, 5));
-        sendMouse(image, QEvent::MouseButtonRelease, QPoint(20, 5));
         // A log10 X axis from 1 at column 10 to 1E300 at column 20: beyond column 20 the values
         // overflow. The scan covers the whole width.
-        const char* values[4] = {"1", "0", "1E300", "1"};
-        const char* const fields[4] = {controls::xLeftBottom, controls::yLeftBottom,
-                                       controls::xRightTop, controls::yRightTop};
-        for (int i = 0; i < 4; ++i)
-            child<QLineEdit>(fields[i])->setText(values[i]);
+        calibrate(QPoint(10, 25), QPoint(20, 5), {"1", "0", "1E300", "1"});
+        auto* image = child<ImageView>(controls::imageView);
         child<QComboBox>(controls::xTransfer)->setCurrentIndex(1);
         child<QToolButton>(controls::selectAreaOnly)->setChecked(true);
         child<QToolButton>(controls::rectangleTool)->click();
@@ -695,16 +684,7 @@ private:
         c.curve(risingCurve, 15, 305);
         c.curve(waveCurve, 15, 305);
         openThroughDialog(writeRaster("two_curves.bmp", c.finish()));
-        auto* image = child<ImageView>(controls::imageView);
-        child<QToolButton>(controls::rectangleTool)->click();
-        sendMouse(image, QEvent::MouseButtonPress, QPoint(5, 295));
-        sendMouse(image, QEvent::MouseMove, QPoint(315, 5));
-        sendMouse(image, QEvent::MouseButtonRelease, QPoint(315, 5));
-        const char* values[4] = {"5", "5", "315", "295"};
-        const char* const fields[4] = {controls::xLeftBottom, controls::yLeftBottom,
-                                       controls::xRightTop, controls::yRightTop};
-        for (int i = 0; i < 4; ++i)
-            child<QLineEdit>(fields[i])->setText(values[i]);
+        calibrate(QPoint(5, 295), QPoint(315, 5), {"5", "5", "315", "295"});
         return window;
     }
     static double risingCurve(double x) { return 250 - 0.6 * (x - 15); }
@@ -768,16 +748,8 @@ private slots:
         for (const QPointF& m : centres)
             c.marker(drawn::Canvas::Marker::Circle, true, m.x(), m.y(), 10, 0x00B4771F);
         openThroughDialog(writeRaster("scatter.bmp", c.finish()));
+        calibrate(QPoint(5, 295), QPoint(315, 5), {"5", "5", "315", "295"});
         auto* image = child<ImageView>(controls::imageView);
-        child<QToolButton>(controls::rectangleTool)->click();
-        sendMouse(image, QEvent::MouseButtonPress, QPoint(5, 295));
-        sendMouse(image, QEvent::MouseMove, QPoint(315, 5));
-        sendMouse(image, QEvent::MouseButtonRelease, QPoint(315, 5));
-        const char* values[4] = {"5", "5", "315", "295"};
-        const char* const fields[4] = {controls::xLeftBottom, controls::yLeftBottom,
-                                       controls::xRightTop, controls::yRightTop};
-        for (int i = 0; i < 4; ++i)
-            child<QLineEdit>(fields[i])->setText(values[i]);
         prompter_->colours.push_back(QColor(0x1F, 0x77, 0xB4));
         child<QAction>(controls::curveColour)->trigger();
         prompter_->answers.push_back(Answer::Yes); // digitize in pixels
