@@ -93,11 +93,11 @@ std::optional<double> misfit(const std::vector<AxisTick>& ticks, AxisScale scale
 // is no fit.
 constexpr double kTolerance = 1e-3;
 
-std::optional<AxisScale> scaleOf(const std::vector<AxisTick>& ticks) {
+std::optional<AxisScale> scaleOf(const std::vector<AxisTick>& ticks, double tolerance) {
     const std::optional<double> linear = misfit(ticks, AxisScale::Linear);
     const std::optional<double> log = misfit(ticks, AxisScale::Log10);
-    if (linear && *linear <= kTolerance && (!log || *linear <= *log)) return AxisScale::Linear;
-    if (log && *log <= kTolerance) return AxisScale::Log10;
+    if (linear && *linear <= tolerance && (!log || *linear <= *log)) return AxisScale::Linear;
+    if (log && *log <= tolerance) return AxisScale::Log10;
     return std::nullopt;
 }
 
@@ -137,7 +137,7 @@ std::optional<double> tickLabelValue(const QString& text) {
     return plainNumber(s);
 }
 
-AxisFit fitAxis(std::vector<AxisTick> ticks) {
+AxisFit fitAxis(std::vector<AxisTick> ticks, double positionError) {
     AxisFit fit;
     std::sort(ticks.begin(), ticks.end(),
               [](const AxisTick& a, const AxisTick& b) { return a.position < b.position; });
@@ -145,6 +145,8 @@ AxisFit fitAxis(std::vector<AxisTick> ticks) {
         fit.reason = QStringLiteral("fewer than two labelled ticks");
         return fit;
     }
+    const double span = ticks.back().position - ticks.front().position;
+    const double tolerance = std::max(kTolerance, span > 0 ? positionError / span : 0.0);
     const auto accept = [&fit](const std::vector<AxisTick>& t, AxisScale scale, QString repaired) {
         fit.ok = true;
         fit.scale = scale;
@@ -152,7 +154,7 @@ AxisFit fitAxis(std::vector<AxisTick> ticks) {
         fit.repaired = std::move(repaired);
         return fit;
     };
-    if (const auto scale = scaleOf(ticks)) return accept(ticks, *scale, QString());
+    if (const auto scale = scaleOf(ticks, tolerance)) return accept(ticks, *scale, QString());
     // Minus signs lost on one side of zero: the values fall towards zero and rise again.
     for (std::size_t split = 1; split < ticks.size(); ++split)
         for (const bool before : {true, false}) {
@@ -164,7 +166,7 @@ AxisFit fitAxis(std::vector<AxisTick> ticks) {
                     changed = true;
                 }
             if (!changed) continue;
-            if (misfit(t, AxisScale::Linear).value_or(1) <= kTolerance)
+            if (misfit(t, AxisScale::Linear).value_or(1) <= tolerance)
                 return accept(t, AxisScale::Linear, QStringLiteral("lost minus signs restored"));
         }
     // One label read wrong: the others fit, and it takes the value of its place.
@@ -172,7 +174,7 @@ AxisFit fitAxis(std::vector<AxisTick> ticks) {
         for (std::size_t wrong = 0; wrong < ticks.size(); ++wrong) {
             std::vector<AxisTick> rest = ticks;
             rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(wrong));
-            const std::optional<AxisScale> scale = scaleOf(rest);
+            const std::optional<AxisScale> scale = scaleOf(rest, tolerance);
             if (!scale) continue;
             // The value of the wrong tick's place on the others' line.
             const Line line = *lineOf(rest, *scale);
@@ -333,8 +335,15 @@ AxesFound findAxesInLayer(const VectorLayer& layer) {
         }
         return out;
     };
-    const AxisFit xFit = fitAxis(labelled(xTickPositions, true, axisY));
-    const AxisFit yFit = fitAxis(labelled(yTickPositions, false, axisX));
+    return axesFromTicks(labelled(xTickPositions, true, axisY),
+                         labelled(yTickPositions, false, axisX));
+}
+
+AxesFound axesFromTicks(std::vector<AxisTick> xTicks, std::vector<AxisTick> yTicks,
+                        double positionError) {
+    AxesFound found;
+    const AxisFit xFit = fitAxis(std::move(xTicks), positionError);
+    const AxisFit yFit = fitAxis(std::move(yTicks), positionError);
     if (!xFit.ok) {
         found.reason = QStringLiteral("no labels under the X axis make a scale: ") + xFit.reason;
         return found;
@@ -344,11 +353,34 @@ AxesFound findAxesInLayer(const VectorLayer& layer) {
         return found;
     }
     // The far-apart ticks: the first and last of each axis (Y counts upwards: its last pixel is
-    // the bottom).
-    const AxisTick& left = xFit.ticks.front();
-    const AxisTick& right = xFit.ticks.back();
-    const AxisTick& bottom = yFit.ticks.back();
-    const AxisTick& top = yFit.ticks.front();
+    // the bottom). Where tick positions are uncertain, each is placed where the line through all
+    // the ticks of its axis puts its value (a tick at a corner of the frame is hard to place).
+    const auto placed = [positionError](const AxisFit& fit) {
+        std::vector<AxisTick> t = fit.ticks;
+        if (positionError <= 0 || t.size() < 3) return t;
+        const auto scaled = [&fit](double v) {
+            return fit.scale == AxisScale::Log10 ? std::log10(v) : v;
+        };
+        double sv = 0, sp = 0, svv = 0, svp = 0;
+        const double n = double(t.size());
+        for (const AxisTick& k : t) {
+            sv += scaled(k.value);
+            sp += k.position;
+            svv += scaled(k.value) * scaled(k.value);
+            svp += scaled(k.value) * k.position;
+        }
+        const double d = n * svv - sv * sv;
+        if (!(std::abs(d) > 0)) return t;
+        const double slope = (n * svp - sv * sp) / d, offset = (sp - slope * sv) / n;
+        for (AxisTick& k : t)
+            k.position = offset + slope * scaled(k.value);
+        return t;
+    };
+    const std::vector<AxisTick> xPlaced = placed(xFit), yPlaced = placed(yFit);
+    const AxisTick& left = xPlaced.front();
+    const AxisTick& right = xPlaced.back();
+    const AxisTick& bottom = yPlaced.back();
+    const AxisTick& top = yPlaced.front();
     Calibration& c = found.calibration;
     c.setCorners(QPointF(left.position, bottom.position), QPointF(right.position, top.position));
     c.xLeftBottom = QString::number(left.value, 'g', 15);

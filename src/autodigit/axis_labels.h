@@ -29,7 +29,9 @@ enum class AxisScale { Linear, Log10 };
 // The scale the ticks make: linear, or log10 when the values form a geometric sequence. When
 // the labels do not fit at first, what the sequence makes certain is repaired: signs lost on one
 // side of zero (a minus sign the text extraction dropped), or one label read wrong among at least
-// four. Otherwise it is refused with the reason.
+// four. Otherwise it is refused with the reason. `positionError`: how far (pixels) a tick's
+// position may be off (ticks of a raster picture lie on whole or half pixels); the ticks fit a
+// scale within that or a thousandth of their span.
 struct AxisFit {
     bool ok = false;
     AxisScale scale = AxisScale::Linear;
@@ -37,7 +39,7 @@ struct AxisFit {
     QString repaired;            // what was repaired, for the user ("" when nothing)
     QString reason;              // why it was refused
 };
-AxisFit fitAxis(std::vector<AxisTick> ticks);
+AxisFit fitAxis(std::vector<AxisTick> ticks, double positionError = 0);
 
 // The axes of a vector picture from its paths and text: the X axis is the longest horizontal
 // line, the Y axis the longest vertical one; their ticks are the short lines standing on them,
@@ -51,5 +53,10 @@ struct AxesFound {
     QString repaired, reason;
 };
 AxesFound findAxesInLayer(const VectorLayer& layer);
+
+// The calibration the labelled ticks of the two axes give (positions in pixels, X across, Y
+// down), or the reason there is none.
+AxesFound axesFromTicks(std::vector<AxisTick> xTicks, std::vector<AxisTick> yTicks,
+                        double positionError = 0);
 
 } // namespace quorvex

@@ -1,0 +1,496 @@
+#include "autodigit/raster_axes.h"
+
+#include <tesseract/baseapi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace quorvex {
+
+// ---- reading labels
+
+struct LabelReader::Engine {
+    tesseract::TessBaseAPI api;
+    bool ok = false;
+};
+
+LabelReader::LabelReader() : engine_(std::make_unique<Engine>()) {
+    // The model from the system's tessdata; no file is fetched.
+    engine_->ok = engine_->api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) == 0;
+    if (!engine_->ok) return;
+    engine_->api.SetVariable("tessedit_char_whitelist", "0123456789.,-+eE");
+    // A label is a word or two; no dictionary helps with numbers.
+    engine_->api.SetVariable("load_system_dawg", "0");
+    engine_->api.SetVariable("load_freq_dawg", "0");
+}
+
+LabelReader::~LabelReader() {
+    if (engine_ && engine_->ok) engine_->api.End();
+}
+
+bool LabelReader::ok() const {
+    return engine_->ok;
+}
+
+QString LabelReader::read(const QImage& grey) {
+    if (!engine_->ok || grey.isNull()) return {};
+    // Tesseract reads best letters some 40 pixels high. Small labels read differently at
+    // different sizes: the reading most sizes agree on wins (the longer one on a tie).
+    std::map<QString, int> votes;
+    for (const int target : {32, 40, 52}) {
+        const int scale = std::clamp(target / std::max(1, grey.height()), 2, 10);
+        const QImage big = grey.scaled(grey.width() * scale, grey.height() * scale,
+                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        constexpr int kMargin = 12;
+        QImage framed(big.width() + 2 * kMargin, big.height() + 2 * kMargin,
+                      QImage::Format_Grayscale8);
+        framed.fill(255);
+        for (int y = 0; y < big.height(); ++y)
+            std::copy_n(big.constScanLine(y), big.width(), framed.scanLine(y + kMargin) + kMargin);
+        for (const tesseract::PageSegMode mode :
+             {tesseract::PSM_SINGLE_LINE, tesseract::PSM_SINGLE_CHAR}) {
+            engine_->api.SetPageSegMode(mode);
+            engine_->api.SetImage(framed.constBits(), framed.width(), framed.height(), 1,
+                                  int(framed.bytesPerLine()));
+            char* text = engine_->api.GetUTF8Text();
+            const QString read = QString::fromUtf8(text).simplified().remove(QLatin1Char(' '));
+            delete[] text;
+            if (!read.isEmpty()) {
+                ++votes[read];
+                break;
+            }
+        }
+    }
+    QString best;
+    int most = 0;
+    for (const auto& [text, count] : votes)
+        if (count > most || (count == most && text.size() > best.size())) {
+            best = text;
+            most = count;
+        }
+    return best;
+}
+
+namespace {
+
+// How far a tick found on a raster may be from where its label's value lies: renderers put
+// ticks on whole pixels.
+constexpr double kTickError = 1.5;
+
+// ---- the chart's ink
+
+// The pixels clearly unlike the paper (its commonest colour): lines, ticks and text.
+class Ink {
+public:
+    explicit Ink(const Raster& raster)
+        : raster_(raster), width_(raster.width()), height_(raster.height()) {
+        std::map<Colour, int> counts;
+        const int step = std::max(1, std::min(width_, height_) / 64);
+        for (int y = 0; y < height_; y += step)
+            for (int x = 0; x < width_; x += step)
+                ++counts[raster.pixel(x, y)];
+        Colour paper = kWhite;
+        int most = 0;
+        for (const auto& [colour, count] : counts)
+            if (count > most) {
+                paper = colour;
+                most = count;
+            }
+        paperLuma_ = luma(paper);
+        cells_.resize(std::size_t(width_) * std::size_t(height_));
+        grey_.resize(cells_.size());
+        for (int y = 0; y < height_; ++y) {
+            const Colour* row = raster.row(y);
+            for (int x = 0; x < width_; ++x) {
+                const Colour c = row[x];
+                const int difference = std::max({std::abs(redOf(c) - redOf(paper)),
+                                                 std::abs(greenOf(c) - greenOf(paper)),
+                                                 std::abs(blueOf(c) - blueOf(paper))});
+                cells_[index(x, y)] = difference >= kInkDifference;
+                grey_[index(x, y)] = std::uint8_t(std::clamp(
+                    255 - (paperLuma_ - luma(c)) * 255 / std::max(1, paperLuma_), 0, 255));
+            }
+        }
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool at(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width_ && y < height_ && cells_[index(x, y)];
+    }
+    // How dark a pixel is against the paper, as a grey level (paper 255).
+    std::uint8_t grey(int x, int y) const { return grey_[index(x, y)]; }
+    Colour colour(int x, int y) const { return raster_.pixel(x, y); }
+    // Whether a pixel is ink of about a colour (a tick has its axis's colour).
+    bool inkLike(int x, int y, Colour c) const {
+        if (!at(x, y)) return false;
+        const Colour p = raster_.pixel(x, y);
+        return std::max({std::abs(redOf(p) - redOf(c)), std::abs(greenOf(p) - greenOf(c)),
+                         std::abs(blueOf(p) - blueOf(c))}) <= kSameInk;
+    }
+
+private:
+    static int luma(Colour c) {
+        return (299 * redOf(c) + 587 * greenOf(c) + 114 * blueOf(c)) / 1000;
+    }
+    std::size_t index(int x, int y) const {
+        return std::size_t(y) * std::size_t(width_) + std::size_t(x);
+    }
+    // A pixel this far from the paper in a channel is ink (anti-aliased edges half as dark
+    // are not).
+    static constexpr int kInkDifference = 96;
+    // Ink this close in every channel is of one colour (anti-aliasing and JPEG included).
+    static constexpr int kSameInk = 110;
+    const Raster& raster_;
+    int width_, height_;
+    int paperLuma_ = 255;
+    std::vector<char> cells_;
+    std::vector<std::uint8_t> grey_;
+};
+
+// A long straight line: rows from .. to (horizontal) or columns, and its extent along.
+struct Line {
+    bool horizontal = true;
+    int from = 0, to = 0;
+    int start = 0, end = 0;
+};
+
+// The horizontal (vertical) lines at least `share` of the picture long, thickest rows grouped.
+std::vector<Line> longLines(const Ink& ink, bool horizontal, double share) {
+    const int across = horizontal ? ink.height() : ink.width();
+    const int along = horizontal ? ink.width() : ink.height();
+    const auto at = [&](int a, int b) { return horizontal ? ink.at(b, a) : ink.at(a, b); };
+    std::vector<Line> lines;
+    for (int a = 0; a < across; ++a) {
+        int best = 0, bestStart = 0, run = 0;
+        for (int b = 0; b <= along; ++b) {
+            if (b < along && at(a, b)) {
+                ++run;
+                continue;
+            }
+            if (run > best) {
+                best = run;
+                bestStart = b - run;
+            }
+            run = 0;
+        }
+        if (best < share * along) continue;
+        if (!lines.empty() && lines.back().to == a - 1) {
+            Line& l = lines.back();
+            l.to = a;
+            l.start = std::min(l.start, bestStart);
+            l.end = std::max(l.end, bestStart + best - 1);
+        } else {
+            lines.push_back({horizontal, a, a, bestStart, bestStart + best - 1});
+        }
+    }
+    return lines;
+}
+
+// A tick: where it stands along its axis (pixels) and how far it reaches out of the axis.
+struct Tick {
+    double position = 0;
+    int outside = 0;
+};
+
+// The ticks standing on an axis line: strokes reaching a few pixels out of it on either side,
+// or grid lines crossing the plot from it.
+std::vector<Tick> ticksOn(const Ink& ink, const Line& axis) {
+    const bool h = axis.horizontal;
+    const int size = std::max(ink.width(), ink.height());
+    const int longest = std::max(4, int(0.04 * size)); // a tick is no longer than this
+    const int plot = h ? ink.height() : ink.width();
+    // The axis's colour: the commonest along its middle.
+    std::map<Colour, int> colours;
+    const int middle = (axis.from + axis.to) / 2;
+    for (int along = axis.start; along <= axis.end; ++along)
+        ++colours[h ? ink.colour(along, middle) : ink.colour(middle, along)];
+    const Colour axisColour =
+        std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    const auto at = [&](int along, int across) {
+        return h ? ink.inkLike(along, across, axisColour) : ink.inkLike(across, along, axisColour);
+    };
+    // How far the ink reaches from the line at a place, outwards (below, left) and inwards.
+    // (The row next to the axis may hold only its anti-aliased edge.)
+    const auto reach = [&](int along, int from, int direction) {
+        const int skip = at(along, from) ? 0 : 1;
+        int n = 0;
+        while (n <= plot && at(along, from + direction * (n + skip)))
+            ++n;
+        return n == 0 ? 0 : n + skip;
+    };
+    // The middle of a tick's stroke to a fraction of a pixel: its darkness across it (a pixel
+    // beyond each side counts, for the anti-aliased edge), on the rows (columns) beside the axis.
+    const int outFrom0 = h ? axis.to + 1 : axis.from - 1, outStep = h ? 1 : -1;
+    const int inFrom0 = h ? axis.from - 1 : axis.to + 1;
+    const auto darkCentre = [&](int first, int last) {
+        double sum = 0, weight = 0;
+        for (const int from : {outFrom0, inFrom0})
+            for (int k = 0; k < 2; ++k) {
+                const int across = from + (from == outFrom0 ? outStep : -outStep) * k;
+                if (across < 0 || across >= (h ? ink.height() : ink.width())) continue;
+                for (int along = first - 1; along <= last + 1; ++along) {
+                    if (along < 0 || along >= (h ? ink.width() : ink.height())) continue;
+                    const double dark =
+                        255 - (h ? ink.grey(along, across) : ink.grey(across, along));
+                    sum += dark * along;
+                    weight += dark;
+                }
+            }
+        return weight > 0 ? sum / weight : (first + last) / 2.0;
+    };
+    std::vector<Tick> ticks;
+    int groupStart = -1, groupOutside = 0;
+    const auto close = [&](int last) {
+        if (groupStart < 0) return;
+        ticks.push_back({darkCentre(groupStart, last), groupOutside});
+        groupStart = -1;
+        groupOutside = 0;
+    };
+    // Outwards is below the X axis (rows grow down) and left of the Y axis.
+    const int outFrom = h ? axis.to + 1 : axis.from - 1, outDirection = h ? 1 : -1;
+    const int inFrom = h ? axis.from - 1 : axis.to + 1, inDirection = h ? -1 : 1;
+    for (int along = axis.start; along <= axis.end; ++along) {
+        const int out = reach(along, outFrom, outDirection);
+        const int in = reach(along, inFrom, inDirection);
+        const bool tick =
+            (out >= 2 && out <= longest) || (in >= 2 && in <= longest) || in >= plot / 3;
+        const bool wide = groupStart >= 0 && along - groupStart > 6; // a bar, not a tick
+        if (tick && !wide) {
+            if (groupStart < 0) groupStart = along;
+            groupOutside = std::max(groupOutside, out <= longest ? out : 0);
+        } else {
+            close(along - 1);
+            if (tick) {
+                groupStart = along;
+                groupOutside = out <= longest ? out : 0;
+            }
+        }
+    }
+    close(axis.end);
+    return ticks;
+}
+
+// A box of label ink (inclusive pixel bounds).
+struct Box {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool empty() const { return right < left || bottom < top; }
+    double centreX() const { return (left + right) / 2.0; }
+    double centreY() const { return (top + bottom) / 2.0; }
+};
+
+// The label line next to a place: in the window `area`, the pieces of ink small enough for
+// letters that keep off the window's sides (curves and lines crossing it do not), the one
+// nearest the axis at the place, and the pieces beside it on its line.
+Box labelBox(const Ink& ink, const Box& area, bool belowXAxis, double place) {
+    const int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
+    std::vector<int> piece(std::size_t(w) * std::size_t(h), -1);
+    std::vector<Box> pieces;
+    std::vector<char> touching;
+    std::vector<std::pair<int, int>> stack;
+    const auto cell = [&](int x, int y) -> int& {
+        return piece[std::size_t(y - area.top) * std::size_t(w) + std::size_t(x - area.left)];
+    };
+    for (int y = area.top; y <= area.bottom; ++y)
+        for (int x = area.left; x <= area.right; ++x) {
+            if (!ink.at(x, y) || cell(x, y) >= 0) continue;
+            const int id = int(pieces.size());
+            Box box{x, y, x, y};
+            bool edge = false;
+            cell(x, y) = id;
+            stack.emplace_back(x, y);
+            while (!stack.empty()) {
+                const auto [cx, cy] = stack.back();
+                stack.pop_back();
+                box.left = std::min(box.left, cx);
+                box.right = std::max(box.right, cx);
+                box.top = std::min(box.top, cy);
+                box.bottom = std::max(box.bottom, cy);
+                // The sides along the axis and the far side: what reaches them goes on beyond.
+                edge |= belowXAxis ? (cx == area.left || cx == area.right || cy == area.bottom)
+                                   : (cy == area.top || cy == area.bottom || cx == area.left);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = cx + dx, ny = cy + dy;
+                        if (nx < area.left || nx > area.right || ny < area.top ||
+                            ny > area.bottom || !ink.at(nx, ny) || cell(nx, ny) >= 0)
+                            continue;
+                        cell(nx, ny) = id;
+                        stack.emplace_back(nx, ny);
+                    }
+            }
+            pieces.push_back(box);
+            touching.push_back(edge);
+        }
+    const int tallest = std::max(8, int(0.06 * std::max(ink.width(), ink.height())));
+    const auto letter = [&](std::size_t i) {
+        return !touching[i] && pieces[i].bottom - pieces[i].top + 1 <= tallest &&
+               pieces[i].right - pieces[i].left + 1 <= 3 * tallest;
+    };
+    // The piece nearest the axis at the place.
+    const QPointF anchor = belowXAxis ? QPointF(place, area.top) : QPointF(area.right, place);
+    std::optional<std::size_t> seed;
+    double nearest = 1e18;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!letter(i)) continue;
+        const Box& p = pieces[i];
+        const double dx = std::max({double(p.left) - anchor.x(), anchor.x() - p.right, 0.0});
+        const double dy = std::max({double(p.top) - anchor.y(), anchor.y() - p.bottom, 0.0});
+        const double d = std::hypot(dx, dy);
+        if (d < nearest) {
+            nearest = d;
+            seed = i;
+        }
+    }
+    if (!seed) return {};
+    // Its line: pieces overlapping its rows, close beside it (a dot or a minus sign overlaps
+    // a part of the rows only).
+    Box line = pieces[*seed];
+    std::vector<char> taken(pieces.size(), 0);
+    taken[*seed] = 1;
+    for (bool grown = true; grown;) {
+        grown = false;
+        const int height = line.bottom - line.top + 1;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (taken[i] || !letter(i)) continue;
+            const Box& p = pieces[i];
+            const int overlap = std::min(p.bottom, line.bottom) - std::max(p.top, line.top) + 1;
+            const int gap = std::max(p.left - line.right, line.left - p.right) - 1;
+            if (overlap <= 0 || gap > std::max(3, int(0.8 * height))) continue;
+            taken[i] = 1;
+            line.left = std::min(line.left, p.left);
+            line.right = std::max(line.right, p.right);
+            line.top = std::min(line.top, p.top);
+            line.bottom = std::max(line.bottom, p.bottom);
+            grown = true;
+        }
+    }
+    return line;
+}
+
+// The grey picture of a box (with a pixel of paper around it).
+QImage crop(const Ink& ink, const Box& box) {
+    const int w = box.right - box.left + 3, h = box.bottom - box.top + 3;
+    QImage image(w, h, QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x)
+            image.scanLine(y - box.top + 1)[x - box.left + 1] = ink.grey(x, y);
+    return image;
+}
+
+// The text of a label: a raised exponent (its ink ends well above the line's foot) is read
+// apart and joined with "^".
+QString labelText(const Ink& ink, const Box& box, LabelReader& reader) {
+    // The foot of each column of ink.
+    const int height = box.bottom - box.top + 1;
+    std::vector<int> foot(std::size_t(box.right - box.left + 1), -1);
+    for (int x = box.left; x <= box.right; ++x)
+        for (int y = box.bottom; y >= box.top; --y)
+            if (ink.at(x, y)) {
+                foot[std::size_t(x - box.left)] = y;
+                break;
+            }
+    // The raised part: the columns at the right whose ink ends above the upper part of the box.
+    const int raisedFoot = box.top + int(0.55 * height);
+    int split = box.right + 1;
+    for (int x = box.right; x >= box.left; --x) {
+        const int f = foot[std::size_t(x - box.left)];
+        if (f < 0) continue;
+        if (f <= raisedFoot)
+            split = x;
+        else
+            break;
+    }
+    if (split > box.left && split <= box.right && height >= 8) {
+        Box base = box, raised = box;
+        base.right = split - 1;
+        raised.left = split;
+        raised.bottom = raisedFoot;
+        while (base.right > base.left && foot[std::size_t(base.right - box.left)] < 0)
+            --base.right;
+        const QString b = reader.read(crop(ink, base)), e = reader.read(crop(ink, raised));
+        if (!b.isEmpty() && !e.isEmpty()) return b + QLatin1Char('^') + e;
+    }
+    return reader.read(crop(ink, box));
+}
+
+// Each tick's label: the text read beside it, when the label's middle lies nearer that tick
+// than any other (minor ticks have none).
+std::vector<AxisTick> labelledTicks(const Ink& ink, const Line& axis,
+                                    const std::vector<Tick>& ticks, LabelReader& reader) {
+    std::vector<AxisTick> out;
+    if (ticks.empty()) return out;
+    const bool h = axis.horizontal;
+    int outside = 0;
+    for (const Tick& t : ticks)
+        outside = std::max(outside, t.outside);
+    const int reachOut = int(0.12 * (h ? ink.height() : ink.width())) + 4;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const double p = ticks[i].position;
+        const double before = i > 0 ? p - ticks[i - 1].position : 1e9;
+        const double after = i + 1 < ticks.size() ? ticks[i + 1].position - p : 1e9;
+        const double gap = std::min(before, after);
+        const double half = std::min(std::max(before, after), 1e9) / 2;
+        Box area;
+        if (h) {
+            area = {int(std::floor(p - half)), axis.to + outside + 2, int(std::ceil(p + half)),
+                    axis.to + outside + 2 + reachOut};
+        } else {
+            const double rows = std::min(half, 0.05 * ink.height() + 6);
+            area = {axis.from - outside - 2 - reachOut, int(std::floor(p - rows)),
+                    axis.from - outside - 2, int(std::ceil(p + rows))};
+        }
+        area.left = std::max(area.left, 0);
+        area.top = std::max(area.top, 0);
+        area.right = std::min(area.right, ink.width() - 1);
+        area.bottom = std::min(area.bottom, ink.height() - 1);
+        if (area.empty()) continue;
+        const Box box = labelBox(ink, area, h, p);
+        if (box.empty()) continue;
+        const double middle = h ? box.centreX() : box.centreY();
+        if (std::abs(middle - p) > std::max(2.0, 0.45 * std::min(gap, 2 * half))) continue;
+        const QString text = labelText(ink, box, reader);
+        if (const std::optional<double> value = tickLabelValue(text)) out.push_back({p, *value});
+    }
+    return out;
+}
+
+} // namespace
+
+AxesFound findAxesInRaster(const Raster& raster, LabelReader& reader) {
+    AxesFound found;
+    if (!reader.ok()) {
+        found.reason = QStringLiteral("the OCR model is missing (package tesseract-ocr-eng)");
+        return found;
+    }
+    if (raster.isEmpty()) {
+        found.reason = QStringLiteral("no picture");
+        return found;
+    }
+    const Ink ink(raster);
+    std::vector<Line> rows = longLines(ink, true, 0.25), columns = longLines(ink, false, 0.25);
+    if (rows.empty() || columns.empty()) {
+        found.reason = QStringLiteral("no axis lines");
+        return found;
+    }
+    // The X axis from the lowest line up, the Y axis from the leftmost right, the first whose
+    // labels make a scale.
+    std::reverse(rows.begin(), rows.end());
+    std::vector<AxisTick> xTicks, yTicks;
+    for (const Line& line : rows) {
+        xTicks = labelledTicks(ink, line, ticksOn(ink, line), reader);
+        if (fitAxis(xTicks, kTickError).ok) break;
+    }
+    for (const Line& line : columns) {
+        // Y counts down the picture: the ticks' positions are rows.
+        yTicks = labelledTicks(ink, line, ticksOn(ink, line), reader);
+        if (fitAxis(yTicks, kTickError).ok) break;
+    }
+    return axesFromTicks(std::move(xTicks), std::move(yTicks), kTickError);
+}
+
+} // namespace quorvex
