@@ -65,6 +65,8 @@ void DigitizingSession::resetAfterNewImage(TableOnReset table) {
     history_->clear();
     emit mouseModeChanged(mouseMode_);
     emit pictureReset(clearTable);
+    showFoundAxes(nullptr);
+    calibrationBeforeAxes.reset();
     emit calibrationChanged();
     emit undoChanged();
     emit stateChanged();
@@ -208,6 +210,12 @@ void DigitizingSession::showLeftOut(std::shared_ptr<const ChartCleanup> leftOut)
     if (!leftOut && !leftOut_) return;
     leftOut_ = std::move(leftOut);
     emit leftOutChanged();
+}
+
+void DigitizingSession::showFoundAxes(std::shared_ptr<const AxesFound> axes) {
+    if (!axes && !foundAxes_) return;
+    foundAxes_ = std::move(axes);
+    emit foundAxesChanged();
 }
 
 std::optional<double> DigitizingSession::correctedRow(double u, double v, int window) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autodigit/axis_labels.h"
 #include "autodigit/chart_cleanup.h"
 #include "autodigit/grid.h"
 #include "autodigit/profile.h"
@@ -170,6 +171,16 @@ public:
     // What a run would leave out of the picture as no curve, shown over it while the run's
     // settings are open; nullptr shows nothing.
     void showLeftOut(std::shared_ptr<const ChartCleanup> leftOut);
+    // The ticks "Find axes" used with their values, shown over the picture until the
+    // calibration changes again; nullptr shows nothing.
+    void showFoundAxes(std::shared_ptr<const AxesFound> axes);
+    const std::shared_ptr<const AxesFound>& foundAxes() const { return foundAxes_; }
+    // The calibration "Find axes" replaced (and whether its rectangle was drawn), for its undo.
+    struct CalibrationBefore {
+        Calibration calibration;
+        bool rectangleShown = false;
+    };
+    std::optional<CalibrationBefore> calibrationBeforeAxes;
     const std::shared_ptr<const ChartCleanup>& leftOut() const { return leftOut_; }
     double viewScale = 1.0;
     bool hairLines = true;
@@ -297,9 +308,11 @@ signals:
     void overlayCirclesCleared();
     void overlayLineChanged(std::optional<QLineF> line, Colour colour);
     void leftOutChanged();
+    void foundAxesChanged();
 
 private:
     std::shared_ptr<const ChartCleanup> leftOut_;
+    std::shared_ptr<const AxesFound> foundAxes_;
     ImageDocument document_;
     Table* table_;
     TableHistory* history_;

@@ -335,8 +335,11 @@ AxesFound findAxesInLayer(const VectorLayer& layer) {
         }
         return out;
     };
-    return axesFromTicks(labelled(xTickPositions, true, axisY),
-                         labelled(yTickPositions, false, axisX));
+    AxesFound axes = axesFromTicks(labelled(xTickPositions, true, axisY),
+                                   labelled(yTickPositions, false, axisX));
+    axes.xAxisRow = axisY;
+    axes.yAxisColumn = axisX;
+    return axes;
 }
 
 AxesFound axesFromTicks(std::vector<AxisTick> xTicks, std::vector<AxisTick> yTicks,

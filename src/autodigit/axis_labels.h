@@ -50,6 +50,7 @@ struct AxesFound {
     bool ok = false;
     Calibration calibration;
     std::vector<AxisTick> xTicks, yTicks; // the ticks used, with their values
+    double xAxisRow = 0, yAxisColumn = 0; // where the axis lines lie (pixels)
     QString repaired, reason;
 };
 AxesFound findAxesInLayer(const VectorLayer& layer);

@@ -1,5 +1,8 @@
 #include "autodigit/command_line.h"
 
+#include "autodigit/axis_labels.h"
+#include "autodigit/raster_axes.h"
+
 #include "autodigit/engine.h"
 #include "autodigit/profile.h"
 #include "autodigit/vector_scan.h"
@@ -36,6 +39,9 @@ QString digitizeUsage() {
         "    [--profile FILE]                   start from a digitizing profile; the options\n"
         "                                       given change it\n"
         "    [--save-profile FILE]              write the profile of these options\n"
+        "    [--auto-calibrate]                 instead of --corners and --values: the\n"
+        "                                       calibration from the picture's axes and tick\n"
+        "                                       labels (printed on standard error)\n"
         "    [--project FILE.qvx]               start from a project: its picture (when no\n"
         "                                       image is named) and its settings\n"
         "    [--save-project FILE.qvx]          write a project of the image, the options and\n"
@@ -88,9 +94,10 @@ struct Options {
     DigitizingProfile profile;
     bool hasCorners = false, hasValues = false, hasArea = false;
     QString output;
-    QStringList images;  // every picture named
-    QString saveProfile; // --save-profile FILE
-    QString saveProject; // --save-project FILE
+    QStringList images;         // every picture named
+    QString saveProfile;        // --save-profile FILE
+    bool autoCalibrate = false; // --auto-calibrate: the calibration from the picture's axes
+    QString saveProject;        // --save-project FILE
     // The picture of a --project, as a file the readers open.
     std::shared_ptr<QTemporaryDir> projectFolder;
     QString projectPicture;
@@ -363,6 +370,8 @@ Options parse(const QStringList& args) {
             o.saveProject = value();
         else if (a == QLatin1String("--save-profile"))
             o.saveProfile = value();
+        else if (a == QLatin1String("--auto-calibrate"))
+            o.autoCalibrate = true;
         else if (a == QLatin1String("-j"))
             o.jobs = integerIn(value(), 1, 64, a);
         else if (a.startsWith(QLatin1Char('-')))
@@ -375,6 +384,14 @@ Options parse(const QStringList& args) {
         throw BadArguments{QStringLiteral("no image given")};
     if (!o.saveProject.isEmpty() && o.images.size() != 1)
         throw BadArguments{QStringLiteral("--save-project needs exactly one image")};
+    if (o.autoCalibrate) {
+        if (o.hasCorners || o.hasValues)
+            throw BadArguments{QStringLiteral("--auto-calibrate takes the place of --corners and "
+                                              "--values")};
+        if (o.images.size() != 1)
+            throw BadArguments{QStringLiteral("--auto-calibrate needs exactly one image")};
+        return o; // the calibration and the area come with the picture's axes
+    }
     if (!o.hasCorners) throw BadArguments{QStringLiteral("--corners is required")};
     if (!o.hasValues) throw BadArguments{QStringLiteral("--values is required")};
     if (!o.hasArea) {
@@ -557,6 +574,53 @@ bool saveResultProject(const QString& path, const DigitizingProfile& profile, co
 
 } // namespace
 
+// The calibration of --auto-calibrate: the axes of the one picture (its paths and words when
+// it is a vector file, else its pixels and OCR), and the area within them unless one was given.
+bool calibrateFromAxes(Options& o, QString* why) {
+    const QString& image = o.images.front();
+    AxesFound axes;
+    try {
+        if (!QFileInfo::exists(image)) {
+            *why = message(Msg::ImageReadFailed).arg(image, QStringLiteral("no such file"));
+            return false;
+        }
+        if (vectorKindOfFile(image) != VectorKind::None) {
+            const VectorFile file(image);
+            if (o.page > file.pageCount()) {
+                *why = QStringLiteral("%1 has %2 pages").arg(image).arg(file.pageCount());
+                return false;
+            }
+            axes = findAxesInLayer(file.record(o.page, fittingDpi(file.pageSize(o.page), o.dpi)));
+        } else {
+            LabelReader reader;
+            axes = findAxesInRaster(readImageFile(image, readerForPath(image)), reader);
+        }
+    } catch (const ImageError& error) {
+        *why = error.message();
+        return false;
+    }
+    if (!axes.ok) {
+        *why = axes.reason;
+        return false;
+    }
+    Calibration& c = o.profile.calibration;
+    c = axes.calibration;
+    if (!o.hasArea) {
+        const QPointF lb = c.leftBottom(), rt = c.rightTop();
+        o.profile.scan.area = ScanArea{static_cast<int>(std::floor(std::min(lb.x(), rt.x()))),
+                                       static_cast<int>(std::floor(std::min(lb.y(), rt.y()))),
+                                       static_cast<int>(std::ceil(std::max(lb.x(), rt.x()))),
+                                       static_cast<int>(std::ceil(std::max(lb.y(), rt.y())))};
+    }
+    try {
+        checkCalibration(c);
+    } catch (const BadArguments& bad) {
+        *why = bad.why;
+        return false;
+    }
+    return true;
+}
+
 int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         out << digitizeUsage();
@@ -572,6 +636,22 @@ int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStre
     } catch (const BadArguments& bad) {
         err << "quorvex-digitize: " << bad.why << "\n" << digitizeUsage();
         return 2;
+    }
+    if (o.autoCalibrate) {
+        QString why;
+        if (!calibrateFromAxes(o, &why)) {
+            err << "quorvex-digitize: no calibration found: " << why << "\n";
+            return 1;
+        }
+        const Calibration& c = o.profile.calibration;
+        err << "quorvex-digitize: calibration found: corners "
+            << QStringLiteral("%1,%2,%3,%4")
+                   .arg(c.leftBottom().x())
+                   .arg(c.leftBottom().y())
+                   .arg(c.rightTop().x())
+                   .arg(c.rightTop().y())
+            << " values " << c.xLeftBottom << ',' << c.yLeftBottom << ',' << c.xRightTop << ','
+            << c.yRightTop << " scales " << c.xTransfer << ',' << c.yTransfer << "\n";
     }
     const DigitizingProfile& profile = o.profile;
     QString profileError;

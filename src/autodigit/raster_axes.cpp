@@ -481,16 +481,22 @@ AxesFound findAxesInRaster(const Raster& raster, LabelReader& reader) {
     // labels make a scale.
     std::reverse(rows.begin(), rows.end());
     std::vector<AxisTick> xTicks, yTicks;
+    double xAxisRow = 0, yAxisColumn = 0;
     for (const Line& line : rows) {
         xTicks = labelledTicks(ink, line, ticksOn(ink, line), reader);
+        xAxisRow = (line.from + line.to) / 2.0;
         if (fitAxis(xTicks, kTickError).ok) break;
     }
     for (const Line& line : columns) {
+        yAxisColumn = (line.from + line.to) / 2.0;
         // Y counts down the picture: the ticks' positions are rows.
         yTicks = labelledTicks(ink, line, ticksOn(ink, line), reader);
         if (fitAxis(yTicks, kTickError).ok) break;
     }
-    return axesFromTicks(std::move(xTicks), std::move(yTicks), kTickError);
+    AxesFound axes = axesFromTicks(std::move(xTicks), std::move(yTicks), kTickError);
+    axes.xAxisRow = xAxisRow;
+    axes.yAxisColumn = yAxisColumn;
+    return axes;
 }
 
 } // namespace quorvex

@@ -80,6 +80,11 @@ void ImageView::paintLeftOut(QPainter& painter, const QRectF& source, double sca
                       shown);
 }
 
+void ImageView::setOverlayMarks(std::vector<OverlayMark> marks) {
+    overlayMarks_ = std::move(marks);
+    update();
+}
+
 void ImageView::addOverlayCircle(QPointF centre, double radius, Colour colour) {
     circles_.push_back({centre, radius, colour});
     update(QRectF(centre.x() - radius - 1, centre.y() - radius - 1, 2 * radius + 3, 2 * radius + 3)
@@ -148,6 +153,20 @@ void ImageView::paintEvent(QPaintEvent* event) {
         painter.setClipRect(target);
         paintMarks(painter, source, 1.0 / sx, 1.0 / sy);
         paintLeftOut(painter, source, 1.0 / sx, 1.0 / sy);
+        painter.restore();
+    }
+    if (!overlayMarks_.empty()) {
+        // In the view's pixels: the picture may be stretched.
+        const double sx = width() / double(picture_.width()),
+                     sy = height() / double(picture_.height());
+        painter.save();
+        painter.setPen(QPen(QColor(0, 160, 0), 1.5));
+        for (const OverlayMark& m : overlayMarks_) {
+            const QPointF p((m.at.x() + 0.5) * sx, (m.at.y() + 0.5) * sy);
+            painter.drawLine(p - QPointF(4, 4), p + QPointF(4, 4));
+            painter.drawLine(p - QPointF(4, -4), p + QPointF(4, -4));
+            painter.drawText(p + QPointF(5, -5), m.text);
+        }
         painter.restore();
     }
     if (!circles_.empty()) {

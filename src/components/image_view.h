@@ -52,6 +52,14 @@ public:
     // (straight lines magenta, text, ticks and legend samples orange); nullptr: nothing.
     void setLeftOut(std::shared_ptr<const ChartCleanup> leftOut);
     const std::shared_ptr<const ChartCleanup>& leftOut() const { return leftOut_; }
+    // Marks over the picture (image pixels): a small cross at each point with its text beside
+    // it, as "Find axes" shows the ticks it used and the values it read.
+    struct OverlayMark {
+        QPointF at;
+        QString text;
+    };
+    void setOverlayMarks(std::vector<OverlayMark> marks);
+    const std::vector<OverlayMark>& overlayMarks() const { return overlayMarks_; }
 
 signals:
     void mousePressed(QMouseEvent* event);
@@ -81,6 +89,7 @@ private:
     std::optional<QLineF> line_;
     Colour lineColour_ = kRed;
     std::shared_ptr<const ChartCleanup> leftOut_;
+    std::vector<OverlayMark> overlayMarks_;
 };
 
 } // namespace quorvex

@@ -41,6 +41,8 @@ enum class Msg {
     FindAxesItem,
     FindAxesFound,
     FindAxesFailed,
+    UndoFindAxesItem,
+    FindAxesUndone,
     NoImage,
     NoScanner,
     ScanFailed,

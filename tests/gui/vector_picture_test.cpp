@@ -153,9 +153,14 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(child<QLineEdit>(fields[i])->text(), QString(values[i]));
         QVERIFY(window->statusText(4).startsWith("Axes found: X 0 .. 10"));
+        // A raster picture is read by its pixels: a blank one has no axes, and the calibration
+        // stays as it was.
         window->openImageFile(writeRaster("plain.bmp", Raster(50, 50, PixelFormat::Bit24)),
                               ImageReader::BuiltIn);
-        QVERIFY(!find->isEnabled());
+        QVERIFY(find->isEnabled());
+        find->trigger();
+        QVERIFY(window->statusText(4).startsWith("The axes were not found: no axis lines"));
+        QCOMPARE(child<QLineEdit>(controls::xLeftBottom)->text(), QString());
     }
 
     // A project keeps the PDF itself with its page and resolution.

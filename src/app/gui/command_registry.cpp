@@ -55,6 +55,7 @@ const std::vector<MenuLayout>& menuLayout() {
           "-N4",
           "Fixcoord",
           "FindAxes",
+          "UndoFindAxes",
           "N43",
           "-N29",
           "Auto1",
@@ -89,7 +90,7 @@ const std::vector<ToolBarLayout>& toolBarLayout() {
           "Stop", "-", "Image3", "=Label1: curve No ", "RxSpinButton1", "N_curve", "-",
           "RxSpeedButton6", "ComboBoxSize"}},
         {"SpeedBar1",
-         {"RectSelect", "Points", "BitBtn2", "SpeedButton11SA", "SpeedButton112SA",
+         {"RectSelect", "FindAxesButton", "Points", "BitBtn2", "SpeedButton11SA", "SpeedButton112SA",
           // Marker removal and the palette button are hidden by default: the "Markers"
           // question and the swatch do the same.
           "~RxSpeedButton1", "~ColorBtn", "Rotate", "Pencil"}},

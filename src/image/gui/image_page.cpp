@@ -3,6 +3,7 @@
 #include "components/image_view.h"
 #include "components/widgets.h"
 #include "core/messages.h"
+#include "core/numbers.h"
 #include "core/round.h"
 #include "image/view_scale.h"
 #include "tools/readout.h"
@@ -94,6 +95,16 @@ ImagePage::ImagePage(const PartContext& context) : WindowPart(context) {
     connect(&s, &DigitizingSession::overlayLineChanged, view_, &ImageView::setOverlayLine);
     connect(&s, &DigitizingSession::leftOutChanged, view_,
             [this] { view_->setLeftOut(session().leftOut()); });
+    connect(&s, &DigitizingSession::foundAxesChanged, view_, [this] {
+        std::vector<ImageView::OverlayMark> marks;
+        if (const auto& axes = session().foundAxes()) {
+            for (const AxisTick& t : axes->xTicks)
+                marks.push_back({QPointF(t.position, axes->xAxisRow), NumberText(t.value)});
+            for (const AxisTick& t : axes->yTicks)
+                marks.push_back({QPointF(axes->yAxisColumn, t.position), NumberText(t.value)});
+        }
+        view_->setOverlayMarks(std::move(marks));
+    });
     c.addCommand(QStringLiteral("view.realSize"), [this] { showRealSize(); });
 }
 

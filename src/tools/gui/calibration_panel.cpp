@@ -8,6 +8,7 @@
 #include "tools/gui/fix_coordinates_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -90,10 +91,19 @@ CalibrationPanel::CalibrationPanel(const PartContext& context) : WindowPart(cont
         if (down) session().toolTaken(kColourPickTool);
     });
     connect(fixItem, &QAction::triggered, this, [this] { fixCoordinates(false); });
-    // "Find axes": offered while the picture has the paths and words of a vector file.
+    // "Find axes": the axes of a vector file from its paths and words, of a raster picture by
+    // its lines and OCR of the tick labels; its undo brings the calibration before it back.
     findAxesItem_ = commands().addAction("FindAxes", message(Msg::FindAxesItem));
     findAxesItem_->setEnabled(false);
     connect(findAxesItem_, &QAction::triggered, this, &CalibrationPanel::findAxes);
+    findAxesItem_->setIcon(glyphIcon(Glyph::Graph));
+    auto* findAxesButton = new QToolButton;
+    findAxesButton->setObjectName(QStringLiteral("FindAxesButton"));
+    findAxesButton->setDefaultAction(findAxesItem_);
+    commands().addWidget("FindAxesButton", findAxesButton);
+    undoFindAxesItem_ = commands().addAction("UndoFindAxes", message(Msg::UndoFindAxesItem));
+    undoFindAxesItem_->setEnabled(false);
+    connect(undoFindAxesItem_, &QAction::triggered, this, &CalibrationPanel::undoFindAxes);
     commands().addCommand(QStringLiteral("calibration.fixFromRightClick"),
                           [this] { fixCoordinates(true); });
     commands().addRule(fixItem, CommandNeeds::Image);
@@ -103,14 +113,18 @@ CalibrationPanel::CalibrationPanel(const PartContext& context) : WindowPart(cont
 
     DigitizingSession& s = session();
     const auto offerFindAxes = [this] {
-        findAxesItem_->setEnabled(session().document().hasVectorLayer() &&
-                                  !session().interfaceLocked());
+        const bool free = !session().document().raster.isEmpty() && !session().interfaceLocked();
+        findAxesItem_->setEnabled(free);
+        undoFindAxesItem_->setEnabled(free && session().calibrationBeforeAxes.has_value());
     };
     connect(&s, &DigitizingSession::pictureReset, this, offerFindAxes);
     connect(&s, &DigitizingSession::pictureRemoved, this, offerFindAxes);
     connect(&s, &DigitizingSession::stateChanged, this, offerFindAxes);
     connect(&s, &DigitizingSession::lockChanged, this, offerFindAxes);
     connect(&s, &DigitizingSession::calibrationChanged, this, &CalibrationPanel::showCalibration);
+    // The ticks shown belong to the calibration found; a changed one leaves them behind.
+    connect(&s, &DigitizingSession::calibrationChanged, this,
+            [this] { session().showFoundAxes(nullptr); });
     connect(&s, &DigitizingSession::toolDown, this, [this](const QString& tool) {
         if (tool != kRectangleTool && rectangleTool_->isChecked())
             rectangleTool_->setChecked(false);
@@ -200,23 +214,60 @@ void CalibrationPanel::toggleColourPick() {
 
 // ---- the axes found by themselves
 
-// On a vector picture the axis lines, ticks and labels give the calibration exactly; an axis
-// that cannot be read leaves the fields as they were and says why.
+// On a vector picture the axis lines, ticks and labels give the calibration exactly, on a
+// raster picture the lines, the ticks and the labels read by OCR; an axis that cannot be read
+// leaves the fields as they were and says why. The ticks used show with their values.
 void CalibrationPanel::findAxes() {
     DigitizingSession& s = session();
-    if (!s.document().hasVectorLayer() || s.longOperationRunning()) return;
-    const AxesFound axes = findAxesInLayer(*s.document().vectorLayer);
+    if (s.document().raster.isEmpty() || s.longOperationRunning()) return;
+    AxesFound axes;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (s.document().hasVectorLayer()) {
+            axes = findAxesInLayer(*s.document().vectorLayer);
+        } else {
+            if (!labelReader_) labelReader_ = std::make_unique<LabelReader>();
+            axes = findAxesInRaster(s.document().raster, *labelReader_);
+        }
+        QApplication::restoreOverrideCursor();
+    }
     if (!axes.ok) {
         s.showStatus(message(Msg::FindAxesFailed).arg(axes.reason));
         return;
     }
+    s.calibrationBeforeAxes =
+        DigitizingSession::CalibrationBefore{s.calibration(), s.selectionShown};
     s.applyCalibration(axes.calibration, localeDecimalSeparator());
+    s.showFoundAxes(std::make_shared<const AxesFound>(axes));
+    undoFindAxesItem_->setEnabled(true);
     const Calibration& c = axes.calibration;
     s.showStatus(
         message(Msg::FindAxesFound)
             .arg(c.xLeftBottom, c.xRightTop, transferName(true, c.xTransfer), c.yLeftBottom,
                  c.yRightTop, transferName(false, c.yTransfer)) +
         (axes.repaired.isEmpty() ? QString() : QStringLiteral(" (") + axes.repaired + ')'));
+}
+
+// The calibration before the latest "Find axes": its fields, scales and rectangle.
+void CalibrationPanel::undoFindAxes() {
+    DigitizingSession& s = session();
+    if (!s.calibrationBeforeAxes || s.longOperationRunning()) return;
+    const DigitizingSession::CalibrationBefore before = *s.calibrationBeforeAxes;
+    s.calibrationBeforeAxes.reset();
+    undoFindAxesItem_->setEnabled(false);
+    if (before.rectangleShown) {
+        s.applyCalibration(before.calibration, localeDecimalSeparator());
+    } else {
+        s.eraseSelection();
+        s.selectionShown = false;
+        const Calibration& c = before.calibration;
+        const QString texts[4] = {c.xLeftBottom, c.yLeftBottom, c.xRightTop, c.yRightTop};
+        for (int i = 0; i < 4; ++i)
+            s.setCornerText(i, texts[i]);
+        s.setTransfers(c.xTransfer, c.yTransfer);
+    }
+    s.showFoundAxes(nullptr);
+    s.showStatus(message(Msg::FindAxesUndone));
 }
 
 // ---- the rectangle by mouse

@@ -2,7 +2,10 @@
 
 #include "app/gui/window_part.h"
 
+#include "autodigit/raster_axes.h"
+
 #include <array>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -26,6 +29,7 @@ public:
     // "Fix coordinates"; a right click on the picture opens it with the rectangle tool down.
     void fixCoordinates(bool rightClick = false);
     void findAxes();
+    void undoFindAxes();
     // Whether a control belongs to the calibration (for the help topic of the focus).
     bool owns(const QWidget* widget) const;
 
@@ -50,6 +54,8 @@ private:
     QToolButton* colourPickTool_ = nullptr;
     FixCoordinatesDialog* fixDialog_ = nullptr;
     QAction* findAxesItem_ = nullptr;
+    QAction* undoFindAxesItem_ = nullptr;
+    std::unique_ptr<LabelReader> labelReader_; // loaded at the first raster "Find axes"
     QPoint pressPoint_;
     // The path vertex the press snapped to on a vector picture; the reach in screen pixels.
     std::optional<QPointF> pressVertex_;
