@@ -158,9 +158,10 @@ private slots:
         window->openImageFile(writeRaster("plain.bmp", Raster(50, 50, PixelFormat::Bit24)),
                               ImageReader::BuiltIn);
         QVERIFY(find->isEnabled());
+        const QString before = child<QLineEdit>(controls::xRightTop)->text();
         find->trigger();
         QVERIFY(window->statusText(4).startsWith("The axes were not found: no axis lines"));
-        QCOMPARE(child<QLineEdit>(controls::xLeftBottom)->text(), QString());
+        QCOMPARE(child<QLineEdit>(controls::xRightTop)->text(), before);
     }
 
     // A project keeps the PDF itself with its page and resolution.
