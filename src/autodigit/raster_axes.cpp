@@ -62,6 +62,8 @@ QString LabelReader::read(const QImage& grey) {
                 break;
             }
         }
+        // Two sizes agreeing decide it.
+        if (votes.size() == 1 && votes.begin()->second >= 2) break;
     }
     QString best;
     int most = 0;

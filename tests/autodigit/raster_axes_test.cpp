@@ -1,0 +1,249 @@
+// The axes of raster charts found by themselves: lines, ticks and the tick labels read by OCR,
+// on charts drawn by the tests with a font of their own and on the corpus charts with their
+// true calibrations. A chart that cannot be read is refused, never calibrated wrongly.
+#include "autodigit/raster_axes.h"
+#include "charts.h"
+#include "image/image_file.h"
+#include "test_paths.h"
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace quorvex;
+
+namespace {
+
+QString testFont() {
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(QUORVEX_TEST_DATA) +
+                                                         "/fonts/DejaVuSans.ttf");
+        return QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    return family;
+}
+
+LabelReader& reader() {
+    static LabelReader r;
+    return r;
+}
+
+// A chart drawn like a plotting program's: a frame (or only the two axes), ticks with labels
+// under the X axis and left of the Y axis, a curve. `xLabel(i)`/`yLabel(i)` give the labels of
+// the ticks, `xTicks`/`yTicks` where they stand (pixels).
+struct ChartSpec {
+    std::vector<double> xTicks, yTicks;
+    std::function<QString(int)> xLabel, yLabel;
+    bool frame = true;
+    bool ticksInside = false;
+    bool antiAliased = true;
+    int fontPixels = 12;
+};
+
+Raster drawChart(const ChartSpec& spec) {
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, spec.antiAliased);
+    QFont font(testFont());
+    font.setPixelSize(spec.fontPixels);
+    p.setFont(font);
+    const double left = 80, right = 600, top = 40, bottom = 420;
+    p.setPen(QPen(Qt::black, 1));
+    // Pixel centres lie at whole coordinates plus a half for the painter.
+    const auto at = [](double x, double y) { return QPointF(x + 0.5, y + 0.5); };
+    p.drawLine(at(left, bottom), at(right, bottom));
+    p.drawLine(at(left, top), at(left, bottom));
+    if (spec.frame) {
+        p.drawLine(at(left, top), at(right, top));
+        p.drawLine(at(right, top), at(right, bottom));
+    }
+    const double tick = spec.ticksInside ? -5 : 5;
+    for (std::size_t i = 0; i < spec.xTicks.size(); ++i) {
+        const double x = spec.xTicks[i];
+        p.drawLine(at(x, bottom), at(x, bottom + tick));
+        p.drawText(QRectF(x - 40, bottom + 9, 81, 20), Qt::AlignHCenter | Qt::AlignTop,
+                   spec.xLabel(int(i)));
+    }
+    for (std::size_t i = 0; i < spec.yTicks.size(); ++i) {
+        const double y = spec.yTicks[i];
+        p.drawLine(at(left, y), at(left - tick, y));
+        p.drawText(QRectF(left - 90, y - 10, 81, 21), Qt::AlignRight | Qt::AlignVCenter,
+                   spec.yLabel(int(i)));
+    }
+    p.setPen(QPen(QColor(200, 30, 30), 2));
+    p.drawLine(at(left + 20, bottom - 30), at(right - 20, top + 30));
+    p.end();
+    return fromQImage(image);
+}
+
+// Ticks every `step` pixels from `from`.
+std::vector<double> ticks(double from, double step, int count) {
+    std::vector<double> t;
+    for (int i = 0; i < count; ++i)
+        t.push_back(from + step * i);
+    return t;
+}
+
+} // namespace
+
+TEST(RasterAxes, DrawnChartsGiveTheirCalibration) {
+    ASSERT_TRUE(reader().ok()) << "the OCR model (tesseract-ocr-eng) is missing";
+    ASSERT_FALSE(testFont().isEmpty());
+    const struct {
+        const char* what;
+        ChartSpec spec;
+        double xLeft, xRight, yBottom, yTop; // the values at the outer ticks (evenly between)
+        int xScale, yScale;
+    } cases[] = {
+        {"linear with negative values",
+         {ticks(80, 104, 6), ticks(40, 76, 6), [](int i) { return QString::number(-10 + 4 * i); },
+          [](int i) { return QString::number(1.0 - 0.4 * i); }},
+         -10,
+         10,
+         -1,
+         1,
+         0,
+         0},
+        {"decimal commas, ticks inside, no frame",
+         {ticks(100, 100, 5), ticks(60, 90, 5),
+          [](int i) { return QString::number(0.5 * i).replace('.', ','); },
+          [](int i) { return QString::number(4 - i) + ",5"; }, false, true},
+         0,
+         2,
+         0.5,
+         4.5,
+         0,
+         0},
+        {"log decades on Y, crisp",
+         {ticks(80, 130, 5), ticks(40, 95, 5), [](int i) { return QString::number(20 * i); },
+          [](int i) { return QString::number(std::pow(10, 4 - i)); }, true, false, false},
+         0,
+         80,
+         1,
+         10000,
+         0,
+         1},
+        {"exponents 1e-3 .. 1e1 on X, small font",
+         {ticks(90, 125, 5), ticks(50, 185, 3), [](int i) { return QString("1e%1").arg(i - 3); },
+          [](int i) { return QString::number(100 - 50 * i); }, true, false, true, 10},
+         0.001,
+         10,
+         0,
+         100,
+         1,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AxesFound axes = findAxesInRaster(drawChart(c.spec), reader());
+        ASSERT_TRUE(axes.ok) << axes.reason.toStdString();
+        const Calibration& cal = axes.calibration;
+        EXPECT_EQ(cal.xTransfer, c.xScale);
+        EXPECT_EQ(cal.yTransfer, c.yScale);
+        // Every drawn tick lies where the calibration puts its value, within half a pixel.
+        const auto pixelOf = [](int transfer, double value, double p0, double v0, double p1,
+                                double v1) {
+            const auto t = [transfer](double v) { return transfer == 1 ? std::log10(v) : v; };
+            return p0 + (t(value) - t(v0)) * (p1 - p0) / (t(v1) - t(v0));
+        };
+        const std::size_t nx = c.spec.xTicks.size(), ny = c.spec.yTicks.size();
+        for (std::size_t i = 0; i < nx; ++i) {
+            const double value = c.xScale == 1
+                                     ? c.xLeft * std::pow(c.xRight / c.xLeft, double(i) / (nx - 1))
+                                     : c.xLeft + (c.xRight - c.xLeft) * double(i) / (nx - 1);
+            EXPECT_NEAR(pixelOf(cal.xTransfer, value, cal.leftBottom().x(),
+                                cal.xLeftBottom.toDouble(), cal.rightTop().x(),
+                                cal.xRightTop.toDouble()),
+                        c.spec.xTicks[i], 0.5)
+                << "X tick " << i;
+        }
+        for (std::size_t i = 0; i < ny; ++i) {
+            // Y ticks run from the top (the top value) down.
+            const double f = double(ny - 1 - i) / (ny - 1);
+            const double value = c.yScale == 1 ? c.yBottom * std::pow(c.yTop / c.yBottom, f)
+                                               : c.yBottom + (c.yTop - c.yBottom) * f;
+            EXPECT_NEAR(pixelOf(cal.yTransfer, value, cal.leftBottom().y(),
+                                cal.yLeftBottom.toDouble(), cal.rightTop().y(),
+                                cal.yRightTop.toDouble()),
+                        c.spec.yTicks[i], 0.5)
+                << "Y tick " << i;
+        }
+    }
+}
+
+TEST(RasterAxes, AMisreadLabelIsRepairedTwoAreRefused) {
+    ASSERT_TRUE(reader().ok());
+    ChartSpec spec{ticks(80, 104, 6), ticks(40, 76, 6), {}, {}};
+    spec.yLabel = [](int i) { return QString::number(50 - 10 * i); };
+    // One label printed wrong ("7" where 6 belongs): the others fix it.
+    spec.xLabel = [](int i) { return i == 3 ? QString("7") : QString::number(2 * i); };
+    AxesFound axes = findAxesInRaster(drawChart(spec), reader());
+    ASSERT_TRUE(axes.ok) << axes.reason.toStdString();
+    EXPECT_EQ(axes.calibration.xRightTop, "10");
+    EXPECT_TRUE(axes.repaired.contains("read as 7")) << axes.repaired.toStdString();
+    // Two wrong: no scale is certain.
+    spec.xLabel = [](int i) {
+        return i == 3 ? QString("7") : i == 4 ? QString("3") : QString::number(2 * i);
+    };
+    axes = findAxesInRaster(drawChart(spec), reader());
+    EXPECT_FALSE(axes.ok);
+    EXPECT_TRUE(axes.reason.contains("X axis")) << axes.reason.toStdString();
+    // No labels at all.
+    spec.xLabel = [](int) { return QString(); };
+    axes = findAxesInRaster(drawChart(spec), reader());
+    EXPECT_FALSE(axes.ok);
+}
+
+// The corpus charts: the right scales, and the calibration within a few thousandths of each
+// axis range of the truth at the true corners (the renderer puts ticks on whole pixels, half
+// a pixel off their values).
+TEST(RasterAxes, CorpusChartsAreCalibrated) {
+    ASSERT_TRUE(reader().ok());
+    const char* charts[] = {"aa_poly",         "axes_through_zero",    "bmp_logistic",
+                            "jpeg_damped",     "legend_inside",        "lin_sine",
+                            "logy_black_grid", "same_colour_log_grid", "scatter_shapes",
+                            "two_curves_grid"};
+    for (const char* name : charts) {
+        SCOPED_TRACE(name);
+        QFile f(chartFile((QString(name) + ".json").toLatin1().constData()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QJsonObject json = QJsonDocument::fromJson(f.readAll()).object();
+        const QJsonObject truth = json["calibration"].toObject();
+        const Raster raster = readImageFile(
+            chartFile(json["image"].toString().toLatin1().constData()), ImageReader::BuiltIn);
+        const AxesFound axes = findAxesInRaster(raster, reader());
+        ASSERT_TRUE(axes.ok) << axes.reason.toStdString();
+        const Calibration& c = axes.calibration;
+        ASSERT_EQ(c.xTransfer, truth["x_transfer"].toInt());
+        ASSERT_EQ(c.yTransfer, truth["y_transfer"].toInt());
+        // Our value at a true corner pixel, against the true value, in shares of the range.
+        const auto scaled = [](int transfer, double v) {
+            return transfer == 1 ? std::log10(v) : v;
+        };
+        const auto error = [&](bool x, double pixel, double trueValue, double lo, double hi) {
+            const int t = x ? c.xTransfer : c.yTransfer;
+            const double p0 = x ? c.leftBottom().x() : c.leftBottom().y();
+            const double p1 = x ? c.rightTop().x() : c.rightTop().y();
+            const double v0 = scaled(t, (x ? c.xLeftBottom : c.yLeftBottom).toDouble());
+            const double v1 = scaled(t, (x ? c.xRightTop : c.yRightTop).toDouble());
+            const double ours = v0 + (pixel - p0) * (v1 - v0) / (p1 - p0);
+            return std::abs(ours - scaled(t, trueValue)) / std::abs(scaled(t, hi) - scaled(t, lo));
+        };
+        const auto lb = truth["pixel_left_bottom"].toArray(),
+                   rt = truth["pixel_right_top"].toArray();
+        const double xlo = truth["x_left_bottom"].toDouble(), xhi = truth["x_right_top"].toDouble();
+        const double ylo = truth["y_left_bottom"].toDouble(), yhi = truth["y_right_top"].toDouble();
+        EXPECT_LE(error(true, lb[0].toDouble(), xlo, xlo, xhi), 0.0025);
+        EXPECT_LE(error(true, rt[0].toDouble(), xhi, xlo, xhi), 0.0025);
+        EXPECT_LE(error(false, lb[1].toDouble(), ylo, ylo, yhi), 0.0025);
+        EXPECT_LE(error(false, rt[1].toDouble(), yhi, ylo, yhi), 0.0025);
+    }
+}
