@@ -1,5 +1,6 @@
 #include "autodigit/raster_axes.h"
 
+#include <dlfcn.h>
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
@@ -34,8 +35,25 @@ bool LabelReader::ok() const {
     return engine_->ok;
 }
 
+namespace {
+
+// Tesseract runs the recognition of a line on OpenMP threads where the library was built with
+// it (Debian's is); for a label of a few letters starting and joining the threads costs four
+// times the work. Parallel regions of the calling thread are made to run on that thread alone;
+// nothing else of ours uses OpenMP. Looked up at run time so that a build without OpenMP needs
+// nothing.
+void keepOcrOnThisThread() {
+    using SetLevels = void (*)(int);
+    static const auto setMaxActiveLevels =
+        reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setMaxActiveLevels) setMaxActiveLevels(0);
+}
+
+} // namespace
+
 QString LabelReader::read(const QImage& grey) {
     if (!engine_->ok || grey.isNull()) return {};
+    keepOcrOnThisThread();
     // Tesseract reads best letters some 40 pixels high. Small labels read differently at
     // different sizes: the reading most sizes agree on wins (the longer one on a tie).
     std::map<QString, int> votes;
