@@ -118,6 +118,7 @@ public:
                 paper = colour;
                 most = count;
             }
+        paper_ = paper;
         paperLuma_ = luma(paper);
         cells_.resize(std::size_t(width_) * std::size_t(height_));
         grey_.resize(cells_.size());
@@ -142,12 +143,24 @@ public:
     // How dark a pixel is against the paper, as a grey level (paper 255).
     std::uint8_t grey(int x, int y) const { return grey_[index(x, y)]; }
     Colour colour(int x, int y) const { return raster_.pixel(x, y); }
-    // Whether a pixel is ink of about a colour (a tick has its axis's colour).
+    // Whether a pixel is ink of about a colour (a tick has its axis's colour), or a mix of it
+    // with the paper (a stroke between two pixels leaves each half covered): near the segment
+    // from the paper to the colour, well away from the paper.
     bool inkLike(int x, int y, Colour c) const {
         if (!at(x, y)) return false;
         const Colour p = raster_.pixel(x, y);
-        return std::max({std::abs(redOf(p) - redOf(c)), std::abs(greenOf(p) - greenOf(c)),
-                         std::abs(blueOf(p) - blueOf(c))}) <= kSameInk;
+        const double d[3] = {double(redOf(p) - redOf(paper_)), double(greenOf(p) - greenOf(paper_)),
+                             double(blueOf(p) - blueOf(paper_))};
+        const double e[3] = {double(redOf(c) - redOf(paper_)), double(greenOf(c) - greenOf(paper_)),
+                             double(blueOf(c) - blueOf(paper_))};
+        const double length = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+        if (length < 1) return false; // ink of the paper's colour is no tick
+        const double share =
+            std::clamp((d[0] * e[0] + d[1] * e[1] + d[2] * e[2]) / length, 0.0, 1.0);
+        if (share < kLeastShare) return false;
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(d[k] - share * e[k]) > kSameInk) return false;
+        return true;
     }
 
 private:
@@ -160,10 +173,13 @@ private:
     // A pixel this far from the paper in a channel is ink (anti-aliased edges half as dark
     // are not).
     static constexpr int kInkDifference = 96;
-    // Ink this close in every channel is of one colour (anti-aliasing and JPEG included).
-    static constexpr int kSameInk = 110;
+    // Ink this close in every channel to a mix of a colour with the paper is of that colour
+    // (JPEG included); a mix needs this much of the colour.
+    static constexpr double kSameInk = 64;
+    static constexpr double kLeastShare = 0.35;
     const Raster& raster_;
     int width_, height_;
+    Colour paper_ = kWhite;
     int paperLuma_ = 255;
     std::vector<char> cells_;
     std::vector<std::uint8_t> grey_;
@@ -243,54 +259,68 @@ std::vector<Tick> ticksOn(const Ink& ink, const Line& axis) {
         return n == 0 ? 0 : n + skip;
     };
     // The middle of a tick's stroke to a fraction of a pixel: its darkness across it (a pixel
-    // beyond each side counts, for the anti-aliased edge), on the rows (columns) beside the axis.
-    const int outFrom0 = h ? axis.to + 1 : axis.from - 1, outStep = h ? 1 : -1;
-    const int inFrom0 = h ? axis.from - 1 : axis.to + 1;
-    const auto darkCentre = [&](int first, int last) {
-        double sum = 0, weight = 0;
-        for (const int from : {outFrom0, inFrom0})
-            for (int k = 0; k < 2; ++k) {
-                const int across = from + (from == outFrom0 ? outStep : -outStep) * k;
-                if (across < 0 || across >= (h ? ink.height() : ink.width())) continue;
-                for (int along = first - 1; along <= last + 1; ++along) {
-                    if (along < 0 || along >= (h ? ink.width() : ink.height())) continue;
-                    const double dark =
-                        255 - (h ? ink.grey(along, across) : ink.grey(across, along));
-                    sum += dark * along;
-                    weight += dark;
-                }
-            }
-        return weight > 0 ? sum / weight : (first + last) / 2.0;
-    };
-    std::vector<Tick> ticks;
-    int groupStart = -1, groupOutside = 0;
-    const auto close = [&](int last) {
-        if (groupStart < 0) return;
-        ticks.push_back({darkCentre(groupStart, last), groupOutside});
-        groupStart = -1;
-        groupOutside = 0;
-    };
-    // Outwards is below the X axis (rows grow down) and left of the Y axis.
+    // beyond each side counts, for the anti-aliased edge) on two rows (columns) of the side it
+    // reaches out to, outwards when it does (a curve starting at the corner darkens the inner
+    // side), past the axis's anti-aliased edge when the tick is long enough. Each row's
+    // lightest darkness in the window is its background (an edge running along the axis).
     const int outFrom = h ? axis.to + 1 : axis.from - 1, outDirection = h ? 1 : -1;
     const int inFrom = h ? axis.from - 1 : axis.to + 1, inDirection = h ? -1 : 1;
+    const int alongSize = h ? ink.width() : ink.height();
+    const auto darkCentre = [&](int first, int last, bool outwards, int length) {
+        double sum = 0, weight = 0;
+        const int skip = length >= 3 ? 1 : 0;
+        for (int k = skip; k < skip + 2; ++k) {
+            const int across = outwards ? outFrom + outDirection * k : inFrom + inDirection * k;
+            if (across < 0 || across >= (h ? ink.height() : ink.width())) continue;
+            const int lo = std::max(first - 1, 0), hi = std::min(last + 1, alongSize - 1);
+            std::vector<double> dark;
+            for (int along = lo; along <= hi; ++along)
+                dark.push_back(255 - (h ? ink.grey(along, across) : ink.grey(across, along)));
+            const double background = *std::min_element(dark.begin(), dark.end());
+            for (int along = lo; along <= hi; ++along) {
+                sum += (dark[along - lo] - background) * along;
+                weight += dark[along - lo] - background;
+            }
+        }
+        return weight > 0 ? sum / weight : (first + last) / 2.0;
+    };
+    // A group of neighbouring places that are ticks; the places reaching out (in) apart.
+    struct Group {
+        int start = -1, outFirst = -1, outLast = -1, outLength = 0, inFirst = -1, inLast = -1,
+            inLength = 0;
+    } group;
+    std::vector<Tick> ticks;
+    const auto close = [&] {
+        if (group.start < 0) return;
+        const bool outwards = group.outFirst >= 0;
+        const double centre = outwards
+                                  ? darkCentre(group.outFirst, group.outLast, true, group.outLength)
+                                  : darkCentre(group.inFirst, group.inLast, false, group.inLength);
+        ticks.push_back({centre, group.outLength});
+        group = Group{};
+    };
+    const auto add = [&](int along, int out, int in) {
+        if (group.start < 0) group.start = along;
+        if (out >= 2 && out <= longest) {
+            if (group.outFirst < 0) group.outFirst = along;
+            group.outLast = along;
+            group.outLength = std::max(group.outLength, out);
+        } else if (in >= 2) {
+            if (group.inFirst < 0) group.inFirst = along;
+            group.inLast = along;
+            group.inLength = std::max(group.inLength, std::min(in, longest));
+        }
+    };
     for (int along = axis.start; along <= axis.end; ++along) {
         const int out = reach(along, outFrom, outDirection);
         const int in = reach(along, inFrom, inDirection);
         const bool tick =
             (out >= 2 && out <= longest) || (in >= 2 && in <= longest) || in >= plot / 3;
-        const bool wide = groupStart >= 0 && along - groupStart > 6; // a bar, not a tick
-        if (tick && !wide) {
-            if (groupStart < 0) groupStart = along;
-            groupOutside = std::max(groupOutside, out <= longest ? out : 0);
-        } else {
-            close(along - 1);
-            if (tick) {
-                groupStart = along;
-                groupOutside = out <= longest ? out : 0;
-            }
-        }
+        const bool wide = group.start >= 0 && along - group.start > 6; // a bar, not a tick
+        if (!tick || wide) close();
+        if (tick) add(along, out, in);
     }
-    close(axis.end);
+    close();
     return ticks;
 }
 

@@ -112,8 +112,8 @@ TEST(RasterAxes, DrawnChartsGiveTheirCalibration) {
          1,
          0,
          0},
-        {"decimal commas, ticks inside, no frame",
-         {ticks(100, 100, 5), ticks(60, 90, 5),
+        {"decimal commas, ticks inside between pixels, no frame",
+         {ticks(100.4, 99.7, 5), ticks(60.25, 88.3, 5),
           [](int i) { return QString::number(0.5 * i).replace('.', ','); },
           [](int i) { return QString::number(4 - i) + ",5"; }, false, true},
          0,
@@ -162,7 +162,7 @@ TEST(RasterAxes, DrawnChartsGiveTheirCalibration) {
             EXPECT_NEAR(pixelOf(cal.xTransfer, value, cal.leftBottom().x(),
                                 cal.xLeftBottom.toDouble(), cal.rightTop().x(),
                                 cal.xRightTop.toDouble()),
-                        c.spec.xTicks[i], 0.5)
+                        c.spec.xTicks[i], 0.1)
                 << "X tick " << i;
         }
         for (std::size_t i = 0; i < ny; ++i) {
@@ -173,7 +173,7 @@ TEST(RasterAxes, DrawnChartsGiveTheirCalibration) {
             EXPECT_NEAR(pixelOf(cal.yTransfer, value, cal.leftBottom().y(),
                                 cal.yLeftBottom.toDouble(), cal.rightTop().y(),
                                 cal.yRightTop.toDouble()),
-                        c.spec.yTicks[i], 0.5)
+                        c.spec.yTicks[i], 0.1)
                 << "Y tick " << i;
         }
     }
@@ -202,9 +202,10 @@ TEST(RasterAxes, AMisreadLabelIsRepairedTwoAreRefused) {
     EXPECT_FALSE(axes.ok);
 }
 
-// The corpus charts: the right scales, and the calibration within a few thousandths of each
-// axis range of the truth at the true corners (the renderer puts ticks on whole pixels, half
-// a pixel off their values).
+// The corpus charts: the right scales, and the calibration within two thousandths of each axis
+// range of the truth at the true corners. The renderer drew their ticks on whole pixels, half a
+// pixel to one pixel off their values (the ticks are measured to a hundredth of a pixel on the
+// charts above), so the corners may be up to three quarters of a pixel off.
 TEST(RasterAxes, CorpusChartsAreCalibrated) {
     ASSERT_TRUE(reader().ok());
     const char* charts[] = {"aa_poly",         "axes_through_zero",    "bmp_logistic",
@@ -241,9 +242,19 @@ TEST(RasterAxes, CorpusChartsAreCalibrated) {
                    rt = truth["pixel_right_top"].toArray();
         const double xlo = truth["x_left_bottom"].toDouble(), xhi = truth["x_right_top"].toDouble();
         const double ylo = truth["y_left_bottom"].toDouble(), yhi = truth["y_right_top"].toDouble();
-        EXPECT_LE(error(true, lb[0].toDouble(), xlo, xlo, xhi), 0.0025);
-        EXPECT_LE(error(true, rt[0].toDouble(), xhi, xlo, xhi), 0.0025);
-        EXPECT_LE(error(false, lb[1].toDouble(), ylo, ylo, yhi), 0.0025);
-        EXPECT_LE(error(false, rt[1].toDouble(), yhi, ylo, yhi), 0.0025);
+        // Each corner's error as a share of its axis range and in pixels of that range.
+        const double xPixels = std::abs(rt[0].toDouble() - lb[0].toDouble()),
+                     yPixels = std::abs(rt[1].toDouble() - lb[1].toDouble());
+        const double errors[4] = {error(true, lb[0].toDouble(), xlo, xlo, xhi),
+                                  error(true, rt[0].toDouble(), xhi, xlo, xhi),
+                                  error(false, lb[1].toDouble(), ylo, ylo, yhi),
+                                  error(false, rt[1].toDouble(), yhi, ylo, yhi)};
+        for (int i = 0; i < 4; ++i) {
+            const double pixels = errors[i] * (i < 2 ? xPixels : yPixels);
+            std::printf("%-22s corner %d: %.3f %% of the range, %.2f px\n", name, i,
+                        100 * errors[i], pixels);
+            EXPECT_LE(errors[i], 0.002) << "corner " << i;
+            EXPECT_LE(pixels, 0.75) << "corner " << i;
+        }
     }
 }
