@@ -342,6 +342,49 @@ AxesFound findAxesInLayer(const VectorLayer& layer) {
     return axes;
 }
 
+AxesFound placedOnLayer(const AxesFound& axes, const VectorLayer& layer, double positionError) {
+    if (!axes.ok) return axes;
+    const std::vector<Segment> segments = straightSegments(layer);
+    // Each tick on the nearest short path standing on its axis, when one lies within the
+    // reading's error; the others keep their measured places.
+    bool allPlaced = true;
+    const auto place = [&](std::vector<AxisTick> ticks, bool xAxisTicks) {
+        const double axis = xAxisTicks ? axes.xAxisRow : axes.yAxisColumn;
+        double span = 0;
+        for (const AxisTick& a : ticks)
+            for (const AxisTick& b : ticks)
+                span = std::max(span, b.position - a.position);
+        for (AxisTick& t : ticks) {
+            double best = positionError;
+            std::optional<double> exact;
+            for (const Segment& s : segments) {
+                if (xAxisTicks ? !s.vertical() : !s.horizontal()) continue;
+                const double a = xAxisTicks ? s.a.y() : s.a.x(), b = xAxisTicks ? s.b.y() : s.b.x();
+                const double length = std::abs(b - a);
+                if (length > 0.1 * span) continue; // a tick, not a grid line or a frame
+                if (std::min(std::abs(a - axis), std::abs(b - axis)) > 2) continue;
+                const double along = xAxisTicks ? s.a.x() : s.a.y();
+                if (std::abs(along - t.position) < best) {
+                    best = std::abs(along - t.position);
+                    exact = along;
+                }
+            }
+            if (exact)
+                t.position = *exact;
+            else
+                allPlaced = false;
+        }
+        return ticks;
+    };
+    std::vector<AxisTick> x = place(axes.xTicks, true), y = place(axes.yTicks, false);
+    AxesFound placed = axesFromTicks(std::move(x), std::move(y), allPlaced ? 0 : positionError);
+    if (!placed.ok) return axes;
+    placed.repaired = axes.repaired;
+    placed.xAxisRow = axes.xAxisRow;
+    placed.yAxisColumn = axes.yAxisColumn;
+    return placed;
+}
+
 AxesFound axesFromTicks(std::vector<AxisTick> xTicks, std::vector<AxisTick> yTicks,
                         double positionError) {
     AxesFound found;

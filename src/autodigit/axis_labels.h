@@ -55,6 +55,11 @@ struct AxesFound {
 };
 AxesFound findAxesInLayer(const VectorLayer& layer);
 
+// The axes read from a picture's raster put on its vector layer: each tick moves to the short
+// straight path standing on its axis within `positionError` pixels of it (figures whose words
+// are drawn as outlines have paths but no text to read), and the calibration is made again.
+AxesFound placedOnLayer(const AxesFound& axes, const VectorLayer& layer, double positionError);
+
 // The calibration the labelled ticks of the two axes give (positions in pixels, X across, Y
 // down), or the reason there is none.
 AxesFound axesFromTicks(std::vector<AxisTick> xTicks, std::vector<AxisTick> yTicks,

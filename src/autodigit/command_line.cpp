@@ -575,7 +575,8 @@ bool saveResultProject(const QString& path, const DigitizingProfile& profile, co
 } // namespace
 
 // The calibration of --auto-calibrate: the axes of the one picture (its paths and words when
-// it is a vector file, else its pixels and OCR), and the area within them unless one was given.
+// it is a vector file that has them, else its pixels and OCR), and the area within them unless
+// one was given.
 bool calibrateFromAxes(Options& o, QString* why) {
     const QString& image = o.images.front();
     AxesFound axes;
@@ -590,10 +591,13 @@ bool calibrateFromAxes(Options& o, QString* why) {
                 *why = QStringLiteral("%1 has %2 pages").arg(image).arg(file.pageCount());
                 return false;
             }
-            axes = findAxesInLayer(file.record(o.page, fittingDpi(file.pageSize(o.page), o.dpi)));
+            const double dpi = fittingDpi(file.pageSize(o.page), o.dpi);
+            const VectorLayer layer = file.record(o.page, dpi);
+            LabelReader reader;
+            axes = findAxes(file.render(o.page, dpi), &layer, reader);
         } else {
             LabelReader reader;
-            axes = findAxesInRaster(readImageFile(image, readerForPath(image)), reader);
+            axes = findAxes(readImageFile(image, readerForPath(image)), nullptr, reader);
         }
     } catch (const ImageError& error) {
         *why = error.message();

@@ -549,4 +549,13 @@ AxesFound findAxesInRaster(const Raster& raster, LabelReader& reader) {
     return axes;
 }
 
+AxesFound findAxes(const Raster& raster, const VectorLayer* layer, LabelReader& reader) {
+    if (layer) {
+        AxesFound exact = findAxesInLayer(*layer);
+        if (exact.ok) return exact;
+    }
+    const AxesFound read = findAxesInRaster(raster, reader);
+    return layer ? placedOnLayer(read, *layer, kTickError) : read;
+}
+
 } // namespace quorvex

@@ -36,4 +36,8 @@ private:
 // `reason` says why an axis could not be read.
 AxesFound findAxesInRaster(const Raster& raster, LabelReader& reader);
 
+// The axes of a picture: from its vector layer's paths and words when it has a layer that gives
+// them (exact), else from the raster by OCR, with the ticks put on the layer's tick paths.
+AxesFound findAxes(const Raster& raster, const VectorLayer* layer, LabelReader& reader);
+
 } // namespace quorvex

@@ -4,6 +4,7 @@
 #include "autodigit/raster_axes.h"
 #include "charts.h"
 #include "image/image_file.h"
+#include "image/vector_page.h"
 #include "test_paths.h"
 
 #include <QFontDatabase>
@@ -256,5 +257,33 @@ TEST(RasterAxes, CorpusChartsAreCalibrated) {
             EXPECT_LE(errors[i], 0.002) << "corner " << i;
             EXPECT_LE(pixels, 0.75) << "corner " << i;
         }
+    }
+}
+
+// SVG figures whose words are drawn as outlines: the labels are read from the rendered page and
+// the ticks put on the figure's tick paths, which gives the calibration the same figure's PDF
+// gives from its words, exactly.
+TEST(RasterAxes, FiguresWithOutlinedWordsGiveTheExactCalibration) {
+    ASSERT_TRUE(reader().ok());
+    for (const char* figure : {"vec_three_legend", "vec_markers_logy"}) {
+        SCOPED_TRACE(figure);
+        const QString stem = chartFile("vector/") + QString::fromLatin1(figure);
+        const AxesFound fromWords = findAxesInLayer(VectorFile(stem + ".pdf").record(1, 200));
+        ASSERT_TRUE(fromWords.ok) << fromWords.reason.toStdString();
+        const VectorFile svg(stem + ".svg");
+        const VectorLayer layer = svg.record(1, 200);
+        EXPECT_FALSE(findAxesInLayer(layer).ok);
+        const AxesFound axes = findAxes(svg.render(1, 200), &layer, reader());
+        ASSERT_TRUE(axes.ok) << axes.reason.toStdString();
+        const Calibration &a = axes.calibration, &b = fromWords.calibration;
+        EXPECT_NEAR(a.leftBottom().x(), b.leftBottom().x(), 1e-6);
+        EXPECT_NEAR(a.leftBottom().y(), b.leftBottom().y(), 1e-6);
+        EXPECT_NEAR(a.rightTop().x(), b.rightTop().x(), 1e-6);
+        EXPECT_NEAR(a.rightTop().y(), b.rightTop().y(), 1e-6);
+        EXPECT_EQ(a.xLeftBottom.toDouble(), b.xLeftBottom.toDouble());
+        EXPECT_EQ(a.xRightTop.toDouble(), b.xRightTop.toDouble());
+        EXPECT_EQ(a.yLeftBottom.toDouble(), b.yLeftBottom.toDouble());
+        EXPECT_EQ(a.yRightTop.toDouble(), b.yRightTop.toDouble());
+        EXPECT_EQ(a.yTransfer, b.yTransfer);
     }
 }

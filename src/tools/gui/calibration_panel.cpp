@@ -223,12 +223,10 @@ void CalibrationPanel::findAxes() {
     AxesFound axes;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (s.document().hasVectorLayer()) {
-            axes = findAxesInLayer(*s.document().vectorLayer);
-        } else {
-            if (!labelReader_) labelReader_ = std::make_unique<LabelReader>();
-            axes = findAxesInRaster(s.document().raster, *labelReader_);
-        }
+        if (!labelReader_) labelReader_ = std::make_unique<LabelReader>();
+        axes = quorvex::findAxes(
+            s.document().raster,
+            s.document().hasVectorLayer() ? &*s.document().vectorLayer : nullptr, *labelReader_);
         QApplication::restoreOverrideCursor();
     }
     if (!axes.ok) {
