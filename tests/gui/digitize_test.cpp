@@ -398,6 +398,49 @@ private slots:
         QVERIFY(shownRaster(window->document()) == raster);
     }
 
+    // "Find axes" on a raster chart: the tool button fills the four fields, the scales and the
+    // rectangle from the ticks and their labels, marks each tick used with its value, and
+    // "Undo find axes" brings back the calibration before.
+    void findAxesCalibratesARasterChart() {
+        const auto prepared = prepareSine(1.0, -1);
+        QVERIFY(prepared);
+        typeCornerValues(*prepared);
+        MainWindow* window = window_.get();
+        const Calibration before = window->calibration();
+        const char* const fields[4] = {controls::xLeftBottom, controls::yLeftBottom,
+                                       controls::xRightTop, controls::yRightTop};
+        QString typed[4];
+        for (int i = 0; i < 4; ++i)
+            typed[i] = child<QLineEdit>(fields[i])->text();
+        auto* undo = child<QAction>("UndoFindAxes");
+        QVERIFY(!undo->isEnabled());
+        child<QToolButton>("FindAxesButton")->click();
+        const char* const values[4] = {"0", "-1.5", "10", "1.5"};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(child<QLineEdit>(fields[i])->text(), QString(values[i]));
+        QVERIFY(window->statusText(4).startsWith("Axes found: X 0 .. 10"));
+        // The chart's ticks stand on whole pixels: 0 and 10 at columns 96 and 736, 1.5 and -1.5
+        // at rows 60 and 528.
+        const Calibration found = window->calibration();
+        QVERIFY(std::abs(found.leftBottom().x() - 96) < 0.05);
+        QVERIFY(std::abs(found.rightTop().x() - 736) < 0.05);
+        QVERIFY(std::abs(found.leftBottom().y() - 528) < 0.05);
+        QVERIFY(std::abs(found.rightTop().y() - 60) < 0.05);
+        auto* image = child<ImageView>(controls::imageView);
+        QCOMPARE(int(image->overlayMarks().size()), 6 + 7);
+        QCOMPARE(image->overlayMarks().front().text, QString("0"));
+        QCOMPARE(image->overlayMarks().back().text, QString("-1.5"));
+        QVERIFY(undo->isEnabled());
+        undo->trigger();
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(child<QLineEdit>(fields[i])->text(), typed[i]);
+        QCOMPARE(window->calibration().leftBottom(), before.leftBottom());
+        QCOMPARE(window->calibration().rightTop(), before.rightTop());
+        QVERIFY(image->overlayMarks().empty());
+        QCOMPARE(window->statusText(4), QString("The calibration before \"Find axes\" is back"));
+        QVERIFY(!undo->isEnabled());
+    }
+
     // Manual input after existing rows: undoing it clears its rows only, and the curve goes on
     // where it was before.
     void undoingManualInputKeepsOlderRows() {

@@ -133,8 +133,8 @@ private slots:
         QCOMPARE(window->windowTitle(), QString("Quorvex 2.16 - plot.svg"));
     }
 
-    // "Find axes" fills the calibration from the figure's axes, exactly; it is offered only for
-    // a vector picture.
+    // "Find axes" fills the calibration from the figure's axes, exactly; it is offered once a
+    // picture is open.
     void findAxesCalibratesAFigure() {
         MainWindow* window = createWindow();
         auto* find = child<QAction>("FindAxes");
