@@ -147,27 +147,34 @@ AxisFit fitAxis(std::vector<AxisTick> ticks, double positionError) {
     }
     const double span = ticks.back().position - ticks.front().position;
     const double tolerance = std::max(kTolerance, span > 0 ? positionError / span : 0.0);
-    const auto accept = [&fit](const std::vector<AxisTick>& t, AxisScale scale, QString repaired) {
+    // The confidence: fewer for each label taken as other than it was read, for a line only two
+    // labels make (nothing checks them), and for ticks away from the line.
+    const auto accept = [&fit, tolerance](const std::vector<AxisTick>& t, AxisScale scale,
+                                          QString repaired, int changed) {
         fit.ok = true;
         fit.scale = scale;
         fit.ticks = t;
         fit.repaired = std::move(repaired);
+        const double n = double(t.size());
+        const double away = std::min(1.0, misfit(t, scale).value_or(tolerance) / tolerance);
+        fit.confidence = (t.size() >= 3 ? 1.0 : 0.6) * (1 - changed / n) * (1 - 0.5 * away);
         return fit;
     };
-    if (const auto scale = scaleOf(ticks, tolerance)) return accept(ticks, *scale, QString());
+    if (const auto scale = scaleOf(ticks, tolerance)) return accept(ticks, *scale, QString(), 0);
     // Minus signs lost on one side of zero: the values fall towards zero and rise again.
     for (std::size_t split = 1; split < ticks.size(); ++split)
         for (const bool before : {true, false}) {
             std::vector<AxisTick> t = ticks;
-            bool changed = false;
+            int changed = 0;
             for (std::size_t i = 0; i < t.size(); ++i)
                 if ((before ? i < split : i >= split) && t[i].value > 0) {
                     t[i].value = -t[i].value;
-                    changed = true;
+                    ++changed;
                 }
-            if (!changed) continue;
+            if (changed == 0) continue;
             if (misfit(t, AxisScale::Linear).value_or(1) <= tolerance)
-                return accept(t, AxisScale::Linear, QStringLiteral("lost minus signs restored"));
+                return accept(t, AxisScale::Linear, QStringLiteral("lost minus signs restored"),
+                              changed);
         }
     // One label read wrong: the others fit, and it takes the value of its place.
     if (ticks.size() >= 4)
@@ -186,7 +193,8 @@ AxisFit fitAxis(std::vector<AxisTick> ticks, double positionError) {
                           QStringLiteral("the label at %1 read as %2 taken as %3")
                               .arg(ticks[wrong].position)
                               .arg(ticks[wrong].value)
-                              .arg(value));
+                              .arg(value),
+                          1);
         }
     fit.reason = QStringLiteral("the labels make neither a linear nor a logarithmic scale");
     return fit;
@@ -380,6 +388,7 @@ AxesFound placedOnLayer(const AxesFound& axes, const VectorLayer& layer, double 
     AxesFound placed = axesFromTicks(std::move(x), std::move(y), allPlaced ? 0 : positionError);
     if (!placed.ok) return axes;
     placed.repaired = axes.repaired;
+    placed.confidence = std::min(placed.confidence, axes.confidence);
     placed.xAxisRow = axes.xAxisRow;
     placed.yAxisColumn = axes.yAxisColumn;
     return placed;
@@ -438,6 +447,7 @@ AxesFound axesFromTicks(std::vector<AxisTick> xTicks, std::vector<AxisTick> yTic
     found.xTicks = xFit.ticks;
     found.yTicks = yFit.ticks;
     found.repaired = (xFit.repaired + QLatin1Char(' ') + yFit.repaired).trimmed();
+    found.confidence = std::min(xFit.confidence, yFit.confidence);
     found.ok = true;
     return found;
 }

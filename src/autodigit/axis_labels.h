@@ -38,6 +38,8 @@ struct AxisFit {
     std::vector<AxisTick> ticks; // as repaired, in order of position
     QString repaired;            // what was repaired, for the user ("" when nothing)
     QString reason;              // why it was refused
+    // How sure the scale is, 0..1: 1 for three or more labels exactly on it as read.
+    double confidence = 0;
 };
 AxisFit fitAxis(std::vector<AxisTick> ticks, double positionError = 0);
 
@@ -52,6 +54,7 @@ struct AxesFound {
     std::vector<AxisTick> xTicks, yTicks; // the ticks used, with their values
     double xAxisRow = 0, yAxisColumn = 0; // where the axis lines lie (pixels)
     QString repaired, reason;
+    double confidence = 0; // the lesser of the two axes' (see AxisFit)
 };
 AxesFound findAxesInLayer(const VectorLayer& layer);
 

@@ -577,7 +577,7 @@ bool saveResultProject(const QString& path, const DigitizingProfile& profile, co
 // The calibration of --auto-calibrate: the axes of the one picture (its paths and words when
 // it is a vector file that has them, else its pixels and OCR), and the area within them unless
 // one was given.
-bool calibrateFromAxes(Options& o, QString* why) {
+bool calibrateFromAxes(Options& o, QString* why, double* confidence) {
     const QString& image = o.images.front();
     AxesFound axes;
     try {
@@ -609,6 +609,7 @@ bool calibrateFromAxes(Options& o, QString* why) {
     }
     Calibration& c = o.profile.calibration;
     c = axes.calibration;
+    *confidence = axes.confidence;
     if (!o.hasArea) {
         const QPointF lb = c.leftBottom(), rt = c.rightTop();
         o.profile.scan.area = ScanArea{static_cast<int>(std::floor(std::min(lb.x(), rt.x()))),
@@ -643,7 +644,8 @@ int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStre
     }
     if (o.autoCalibrate) {
         QString why;
-        if (!calibrateFromAxes(o, &why)) {
+        double confidence = 0;
+        if (!calibrateFromAxes(o, &why, &confidence)) {
             err << "quorvex-digitize: no calibration found: " << why << "\n";
             return 1;
         }
@@ -655,7 +657,8 @@ int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStre
                    .arg(c.rightTop().x())
                    .arg(c.rightTop().y())
             << " values " << c.xLeftBottom << ',' << c.yLeftBottom << ',' << c.xRightTop << ','
-            << c.yRightTop << " scales " << c.xTransfer << ',' << c.yTransfer << "\n";
+            << c.yRightTop << " scales " << c.xTransfer << ',' << c.yTransfer << " confidence "
+            << QString::number(confidence, 'f', 2) << "\n";
     }
     const DigitizingProfile& profile = o.profile;
     QString profileError;

@@ -68,6 +68,21 @@ TEST(AxisLabels, LinearAndLogarithmicAxes) {
     EXPECT_EQ(fit.ticks.front().position, 100);
 }
 
+// The confidence: full for labels exactly on their scale; less for ticks off the line, for two
+// labels (nothing checks them) and for labels taken as other than they were read.
+TEST(AxisLabels, TheConfidenceOfAScale) {
+    EXPECT_DOUBLE_EQ(fitAxis(ticks({0, 2, 4, 6, 8})).confidence, 1.0);
+    EXPECT_DOUBLE_EQ(fitAxis(ticks({0, 2})).confidence, 0.6);
+    // A tick 1.5 pixels off its place, read with a pixel and a half of error allowed.
+    std::vector<AxisTick> off = ticks({0, 2, 4, 6, 8});
+    off[2].position += 1.5;
+    const double shaky = fitAxis(off, 1.5).confidence;
+    EXPECT_GT(shaky, 0.5);
+    EXPECT_LT(shaky, 0.9);
+    EXPECT_NEAR(fitAxis(ticks({1, 2, 8, 4, 5})).confidence, 0.8, 1e-3);   // one of five misread
+    EXPECT_LT(fitAxis(ticks({1.0, 0.5, 0.0, 0.5, 1.0})).confidence, 0.7); // two signs restored
+}
+
 TEST(AxisLabels, WhatTheSequenceMakesCertainIsRepaired) {
     // Minus signs lost by the text extraction: "1.0 0.5 0.0 0.5 1.0" on a -1 .. 1 axis.
     AxisFit fit = fitAxis(ticks({1.0, 0.5, 0.0, 0.5, 1.0}));

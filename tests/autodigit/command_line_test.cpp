@@ -1,5 +1,6 @@
 // What quorvex-digitize says when something is wrong, and where its points go.
 #include "autodigit/command_line.h"
+#include "autodigit/profile.h"
 #include "charts.h"
 #include "exchange/project.h"
 
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -198,4 +200,43 @@ TEST(CommandLineProjects, ARunSavedAsAProjectRunsAgainFromIt) {
     const Outcome two = run(sineArgs(chart, {chart, "--save-project", project}));
     EXPECT_EQ(two.code, 2);
     EXPECT_TRUE(two.err.contains("--save-project needs exactly one image"));
+}
+
+// --auto-calibrate: the calibration from the chart's own axes, said on standard error, gives
+// the chart's points; a profile saved keeps it; a picture without axes
+// exits with 1 and the reason, and the option does not go with typed corners.
+TEST(CommandLineAxes, AutoCalibrateDigitizesWithTheAxesFound) {
+    const QString chart = chartFile("lin_sine.png");
+    ASSERT_CHART(chart);
+    QTemporaryDir dir;
+    const QString profile = dir.filePath("found.ini");
+    const Outcome found = run({chart, "--auto-calibrate", "--colour", "0x0000FF", "--step", "20",
+                               "--area", "98,62,733,525", "--save-profile", profile});
+    ASSERT_EQ(found.code, 0) << found.err.toStdString();
+    EXPECT_TRUE(found.err.contains("calibration found: corners 96,528,736,60 values "
+                                   "0,-1.5,10,1.5 scales 0,0 confidence 1.00"))
+        << found.err.toStdString();
+    // The chart is y = sin(x); its ticks stand half a pixel off their values (0.008 in X).
+    const QStringList lines = found.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 25);
+    for (const QString& line : lines) {
+        const QStringList xy = line.split('\t');
+        ASSERT_EQ(xy.size(), 2);
+        EXPECT_NEAR(xy[1].toDouble(), std::sin(xy[0].toDouble()), 0.015) << line.toStdString();
+    }
+    const DigitizingProfile saved = readProfileFile(profile);
+    EXPECT_EQ(saved.calibration.xRightTop, QString("10"));
+    EXPECT_EQ(saved.calibration.yLeftBottom, QString("-1.5"));
+    EXPECT_DOUBLE_EQ(saved.calibration.rightTop().x(), 736);
+
+    const QString blank = dir.filePath("blank.png");
+    QImage white(200, 100, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(blank));
+    const Outcome none = run({blank, "--auto-calibrate"});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_TRUE(none.err.contains("no calibration found: no axis lines")) << none.err.toStdString();
+    const Outcome both = run(sineArgs(chart, {"--auto-calibrate"}));
+    EXPECT_EQ(both.code, 2);
+    EXPECT_TRUE(both.err.contains("--auto-calibrate takes the place of --corners"));
 }

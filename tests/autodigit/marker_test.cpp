@@ -162,7 +162,9 @@ TEST(Markers, TouchingAndOverlappingMarkersAreToldApart) {
     const struct {
         Marker kind;
         bool filled;
-    } shapes[] = {{Marker::Circle, true}, {Marker::Square, false}, {Marker::Triangle, true},
+    } shapes[] = {{Marker::Circle, true},
+                  {Marker::Square, false},
+                  {Marker::Triangle, true},
                   {Marker::Plus, false}};
     for (const auto& shape : shapes)
         for (Drawing drawing : {Drawing::AntiAliased, Drawing::Jpeg}) {

@@ -419,6 +419,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(child<QLineEdit>(fields[i])->text(), QString(values[i]));
         QVERIFY(window->statusText(4).startsWith("Axes found: X 0 .. 10"));
+        QVERIFY(window->statusText(4).endsWith(", confidence 100 %"));
         // The chart's ticks stand on whole pixels: 0 and 10 at columns 96 and 736, 1.5 and -1.5
         // at rows 60 and 528.
         const Calibration found = window->calibration();

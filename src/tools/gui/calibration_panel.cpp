@@ -242,7 +242,8 @@ void CalibrationPanel::findAxes() {
     s.showStatus(
         message(Msg::FindAxesFound)
             .arg(c.xLeftBottom, c.xRightTop, transferName(true, c.xTransfer), c.yLeftBottom,
-                 c.yRightTop, transferName(false, c.yTransfer)) +
+                 c.yRightTop, transferName(false, c.yTransfer),
+                 QString::number(std::lround(100 * axes.confidence))) +
         (axes.repaired.isEmpty() ? QString() : QStringLiteral(" (") + axes.repaired + ')'));
 }
 
