@@ -351,7 +351,7 @@ AxesFound findAxesInLayer(const VectorLayer& layer) {
 }
 
 AxesFound placedOnLayer(const AxesFound& axes, const VectorLayer& layer, double positionError) {
-    if (!axes.ok) return axes;
+    if (!axes.xFound && !axes.yFound) return axes;
     const std::vector<Segment> segments = straightSegments(layer);
     // Each tick on the nearest short path standing on its axis, when one lies within the
     // reading's error; the others keep their measured places.
@@ -386,7 +386,8 @@ AxesFound placedOnLayer(const AxesFound& axes, const VectorLayer& layer, double 
     };
     std::vector<AxisTick> x = place(axes.xTicks, true), y = place(axes.yTicks, false);
     AxesFound placed = axesFromTicks(std::move(x), std::move(y), allPlaced ? 0 : positionError);
-    if (!placed.ok) return axes;
+    if (placed.xFound != axes.xFound || placed.yFound != axes.yFound) return axes;
+    placed.reason = axes.reason;
     placed.repaired = axes.repaired;
     placed.confidence = std::min(placed.confidence, axes.confidence);
     placed.xAxisRow = axes.xAxisRow;
@@ -399,14 +400,12 @@ AxesFound axesFromTicks(std::vector<AxisTick> xTicks, std::vector<AxisTick> yTic
     AxesFound found;
     const AxisFit xFit = fitAxis(std::move(xTicks), positionError);
     const AxisFit yFit = fitAxis(std::move(yTicks), positionError);
-    if (!xFit.ok) {
-        found.reason = QStringLiteral("no labels under the X axis make a scale: ") + xFit.reason;
-        return found;
-    }
-    if (!yFit.ok) {
-        found.reason = QStringLiteral("no labels beside the Y axis make a scale: ") + yFit.reason;
-        return found;
-    }
+    QStringList reasons;
+    if (!xFit.ok)
+        reasons << QStringLiteral("no labels under the X axis make a scale: ") + xFit.reason;
+    if (!yFit.ok)
+        reasons << QStringLiteral("no labels beside the Y axis make a scale: ") + yFit.reason;
+    found.reason = reasons.join(QStringLiteral("; "));
     // The far-apart ticks: the first and last of each axis (Y counts upwards: its last pixel is
     // the bottom). Where tick positions are uncertain, each is placed where the line through all
     // the ticks of its axis puts its value (a tick at a corner of the frame is hard to place).
@@ -431,24 +430,34 @@ AxesFound axesFromTicks(std::vector<AxisTick> xTicks, std::vector<AxisTick> yTic
             k.position = offset + slope * scaled(k.value);
         return t;
     };
-    const std::vector<AxisTick> xPlaced = placed(xFit), yPlaced = placed(yFit);
-    const AxisTick& left = xPlaced.front();
-    const AxisTick& right = xPlaced.back();
-    const AxisTick& bottom = yPlaced.back();
-    const AxisTick& top = yPlaced.front();
+    // Each axis read gives its part of the calibration: its pixels of the two corners, its
+    // values and its scale.
     Calibration& c = found.calibration;
-    c.setCorners(QPointF(left.position, bottom.position), QPointF(right.position, top.position));
-    c.xLeftBottom = QString::number(left.value, 'g', 15);
-    c.xRightTop = QString::number(right.value, 'g', 15);
-    c.yLeftBottom = QString::number(bottom.value, 'g', 15);
-    c.yRightTop = QString::number(top.value, 'g', 15);
-    c.xTransfer = xFit.scale == AxisScale::Log10 ? 1 : 0;
-    c.yTransfer = yFit.scale == AxisScale::Log10 ? 1 : 0;
-    found.xTicks = xFit.ticks;
-    found.yTicks = yFit.ticks;
+    QPointF leftBottom, rightTop;
+    if (xFit.ok) {
+        const std::vector<AxisTick> t = placed(xFit);
+        leftBottom.setX(t.front().position);
+        rightTop.setX(t.back().position);
+        c.xLeftBottom = QString::number(t.front().value, 'g', 15);
+        c.xRightTop = QString::number(t.back().value, 'g', 15);
+        c.xTransfer = xFit.scale == AxisScale::Log10 ? 1 : 0;
+        found.xTicks = xFit.ticks;
+        found.xFound = true;
+    }
+    if (yFit.ok) {
+        const std::vector<AxisTick> t = placed(yFit);
+        leftBottom.setY(t.back().position);
+        rightTop.setY(t.front().position);
+        c.yLeftBottom = QString::number(t.back().value, 'g', 15);
+        c.yRightTop = QString::number(t.front().value, 'g', 15);
+        c.yTransfer = yFit.scale == AxisScale::Log10 ? 1 : 0;
+        found.yTicks = yFit.ticks;
+        found.yFound = true;
+    }
+    c.setCorners(leftBottom, rightTop);
     found.repaired = (xFit.repaired + QLatin1Char(' ') + yFit.repaired).trimmed();
-    found.confidence = std::min(xFit.confidence, yFit.confidence);
-    found.ok = true;
+    found.ok = xFit.ok && yFit.ok;
+    if (found.ok) found.confidence = std::min(xFit.confidence, yFit.confidence);
     return found;
 }
 

@@ -49,7 +49,10 @@ AxisFit fitAxis(std::vector<AxisTick> ticks, double positionError = 0);
 // The calibration takes the two far-apart ticks of each axis as its corners (fractional pixels),
 // their values, and the scale the labels make. `reason` says why an axis could not be read.
 struct AxesFound {
-    bool ok = false;
+    bool ok = false; // both axes read
+    // The axes read; the calibration holds the parts of the axes read (the pixels of the two
+    // corners along it, its values and scale), and `reason` says why the others were not.
+    bool xFound = false, yFound = false;
     Calibration calibration;
     std::vector<AxisTick> xTicks, yTicks; // the ticks used, with their values
     double xAxisRow = 0, yAxisColumn = 0; // where the axis lines lie (pixels)

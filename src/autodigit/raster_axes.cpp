@@ -523,7 +523,7 @@ AxesFound findAxesInRaster(const Raster& raster, LabelReader& reader) {
     }
     const Ink ink(raster);
     std::vector<Line> rows = longLines(ink, true, 0.25), columns = longLines(ink, false, 0.25);
-    if (rows.empty() || columns.empty()) {
+    if (rows.empty() && columns.empty()) {
         found.reason = QStringLiteral("no axis lines");
         return found;
     }

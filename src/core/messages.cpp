@@ -67,6 +67,8 @@ constexpr Entry kCatalog[] = {
     {Msg::FindAxesFound, "Axes found: X %1 .. %2 (%3), Y %4 .. %5 (%6), confidence %7 %",
      "Оси найдены: X %1 .. %2 (%3), Y %4 .. %5 (%6), достоверность %7 %"},
     {Msg::FindAxesFailed, "The axes were not found: %1", "Оси не найдены: %1"},
+    {Msg::FindAxesPartly, "Only the %1 axis was found: %2 .. %3 (%4); %5",
+     "Найдена только ось %1: %2 .. %3 (%4); %5"},
     {Msg::UndoFindAxesItem, "Undo find axes", "Отменить поиск осей"},
     {Msg::FindAxesUndone, "The calibration before \"Find axes\" is back",
      "Калибровка до \"Найти оси\" восстановлена"},

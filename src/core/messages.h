@@ -41,6 +41,7 @@ enum class Msg {
     FindAxesItem,
     FindAxesFound,
     FindAxesFailed,
+    FindAxesPartly,
     UndoFindAxesItem,
     FindAxesUndone,
     NoImage,

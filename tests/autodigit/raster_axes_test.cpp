@@ -197,6 +197,11 @@ TEST(RasterAxes, AMisreadLabelIsRepairedTwoAreRefused) {
     axes = findAxesInRaster(drawChart(spec), reader());
     EXPECT_FALSE(axes.ok);
     EXPECT_TRUE(axes.reason.contains("X axis")) << axes.reason.toStdString();
+    // The Y axis is read all the same: its part of the calibration is there.
+    EXPECT_FALSE(axes.xFound);
+    ASSERT_TRUE(axes.yFound);
+    EXPECT_EQ(axes.calibration.yRightTop, "50");
+    EXPECT_NEAR(axes.calibration.rightTop().y(), 40, 0.05);
     // No labels at all.
     spec.xLabel = [](int) { return QString(); };
     axes = findAxesInRaster(drawChart(spec), reader());

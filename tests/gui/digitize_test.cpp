@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -440,6 +441,34 @@ private slots:
         QVERIFY(image->overlayMarks().empty());
         QCOMPARE(window->statusText(4), QString("The calibration before \"Find axes\" is back"));
         QVERIFY(!undo->isEnabled());
+    }
+
+    // A chart whose Y labels are gone: "Find axes" fills the X axis and leaves the Y fields and
+    // rows as they were, saying why.
+    void findAxesFillsTheAxisItCanRead() {
+        QImage chart(chartFile("lin_sine.png"));
+        QVERIFY(!chart.isNull());
+        QPainter(&chart).fillRect(QRect(0, 0, 88, chart.height()), Qt::white);
+        const QString path = files_.filePath("no_y_labels.png");
+        QVERIFY(chart.save(path));
+        MainWindow* window = createWindow();
+        QVERIFY(window->openImageFile(path, ImageReader::BuiltIn));
+        const Calibration before = window->calibration();
+        child<QAction>("FindAxes")->trigger();
+        const Calibration c = window->calibration();
+        QCOMPARE(child<QLineEdit>(controls::xLeftBottom)->text(), QString("0"));
+        QCOMPARE(child<QLineEdit>(controls::xRightTop)->text(), QString("10"));
+        QCOMPARE(c.yLeftBottom, before.yLeftBottom);
+        QCOMPARE(c.yRightTop, before.yRightTop);
+        QCOMPARE(c.leftBottom().y(), before.leftBottom().y());
+        QCOMPARE(c.rightTop().y(), before.rightTop().y());
+        QVERIFY(std::abs(c.leftBottom().x() - 96) < 0.05);
+        QVERIFY(std::abs(c.rightTop().x() - 736) < 0.05);
+        const QString status = window->statusText(4);
+        QVERIFY2(status.startsWith("Only the X axis was found: 0 .. 10 (") &&
+                     status.contains("no labels beside the Y axis"),
+                 qPrintable(status));
+        QCOMPARE(int(child<ImageView>(controls::imageView)->overlayMarks().size()), 6);
     }
 
     // Manual input after existing rows: undoing it clears its rows only, and the curve goes on

@@ -229,16 +229,43 @@ void CalibrationPanel::findAxes() {
             s.document().hasVectorLayer() ? &*s.document().vectorLayer : nullptr, *labelReader_);
         QApplication::restoreOverrideCursor();
     }
-    if (!axes.ok) {
+    if (!axes.xFound && !axes.yFound) {
         s.showStatus(message(Msg::FindAxesFailed).arg(axes.reason));
         return;
     }
     s.calibrationBeforeAxes =
         DigitizingSession::CalibrationBefore{s.calibration(), s.selectionShown};
-    s.applyCalibration(axes.calibration, localeDecimalSeparator());
+    // An axis not read keeps its fields, scale and pixels as they were.
+    Calibration c = axes.calibration;
+    if (!axes.ok) {
+        const Calibration before = s.calibration();
+        QPointF leftBottom = c.leftBottom(), rightTop = c.rightTop();
+        if (!axes.xFound) {
+            leftBottom.setX(before.leftBottom().x());
+            rightTop.setX(before.rightTop().x());
+            c.xLeftBottom = before.xLeftBottom;
+            c.xRightTop = before.xRightTop;
+            c.xTransfer = before.xTransfer;
+        } else {
+            leftBottom.setY(before.leftBottom().y());
+            rightTop.setY(before.rightTop().y());
+            c.yLeftBottom = before.yLeftBottom;
+            c.yRightTop = before.yRightTop;
+            c.yTransfer = before.yTransfer;
+        }
+        c.setCorners(leftBottom, rightTop);
+    }
+    s.applyCalibration(c, localeDecimalSeparator());
     s.showFoundAxes(std::make_shared<const AxesFound>(axes));
     undoFindAxesItem_->setEnabled(true);
-    const Calibration& c = axes.calibration;
+    if (!axes.ok) {
+        const bool x = axes.xFound;
+        s.showStatus(message(Msg::FindAxesPartly)
+                         .arg(x ? QStringLiteral("X") : QStringLiteral("Y"),
+                              x ? c.xLeftBottom : c.yLeftBottom, x ? c.xRightTop : c.yRightTop,
+                              transferName(x, x ? c.xTransfer : c.yTransfer), axes.reason));
+        return;
+    }
     s.showStatus(
         message(Msg::FindAxesFound)
             .arg(c.xLeftBottom, c.xRightTop, transferName(true, c.xTransfer), c.yLeftBottom,
