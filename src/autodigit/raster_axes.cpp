@@ -1,5 +1,6 @@
 #include "autodigit/raster_axes.h"
 
+#include <QTransform>
 #include <dlfcn.h>
 #include <tesseract/baseapi.h>
 
@@ -57,10 +58,11 @@ QString LabelReader::read(const QImage& grey) {
     // Tesseract reads best letters some 40 pixels high. Small labels read differently at
     // different sizes: the reading most sizes agree on wins (the longer one on a tie).
     std::map<QString, int> votes;
+    const QImage source = grey.convertToFormat(QImage::Format_Grayscale8);
     for (const int target : {32, 40, 52}) {
-        const int scale = std::clamp(target / std::max(1, grey.height()), 2, 10);
-        const QImage big = grey.scaled(grey.width() * scale, grey.height() * scale,
-                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int scale = std::clamp(target / std::max(1, source.height()), 2, 10);
+        const QImage big = source.scaled(source.width() * scale, source.height() * scale,
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         constexpr int kMargin = 12;
         QImage framed(big.width() + 2 * kMargin, big.height() + 2 * kMargin,
                       QImage::Format_Grayscale8);
@@ -334,8 +336,9 @@ struct Box {
 
 // The label line next to a place: in the window `area`, the pieces of ink small enough for
 // letters that keep off the window's sides (curves and lines crossing it do not), the one
-// nearest the axis at the place, and the pieces beside it on its line.
-Box labelBox(const Ink& ink, const Box& area, bool belowXAxis, double place) {
+// nearest the axis at the place, and the pieces beside it on its line. `turned` tells a label
+// written upright (read from bottom to top or top to bottom).
+Box labelBox(const Ink& ink, const Box& area, bool belowXAxis, double place, bool* turned) {
     const int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
     std::vector<int> piece(std::size_t(w) * std::size_t(h), -1);
     std::vector<Box> pieces;
@@ -397,25 +400,45 @@ Box labelBox(const Ink& ink, const Box& area, bool belowXAxis, double place) {
     }
     if (!seed) return {};
     // Its line: pieces overlapping its rows, close beside it (a dot or a minus sign overlaps
-    // a part of the rows only).
-    Box line = pieces[*seed];
-    std::vector<char> taken(pieces.size(), 0);
-    taken[*seed] = 1;
-    for (bool grown = true; grown;) {
-        grown = false;
-        const int height = line.bottom - line.top + 1;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (taken[i] || !letter(i)) continue;
-            const Box& p = pieces[i];
-            const int overlap = std::min(p.bottom, line.bottom) - std::max(p.top, line.top) + 1;
-            const int gap = std::max(p.left - line.right, line.left - p.right) - 1;
-            if (overlap <= 0 || gap > std::max(3, int(0.8 * height))) continue;
-            taken[i] = 1;
-            line.left = std::min(line.left, p.left);
-            line.right = std::max(line.right, p.right);
-            line.top = std::min(line.top, p.top);
-            line.bottom = std::max(line.bottom, p.bottom);
-            grown = true;
+    // a part of the rows only); or, for a label turned upright beside the Y axis, pieces
+    // overlapping its columns close above and below it.
+    const auto grow = [&](bool alongRows, int* count) {
+        Box line = pieces[*seed];
+        std::vector<char> taken(pieces.size(), 0);
+        taken[*seed] = 1;
+        *count = 1;
+        for (bool grown = true; grown;) {
+            grown = false;
+            const int height = line.bottom - line.top + 1, width = line.right - line.left + 1;
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if (taken[i] || !letter(i)) continue;
+                const Box& p = pieces[i];
+                const int overlap =
+                    alongRows ? std::min(p.bottom, line.bottom) - std::max(p.top, line.top) + 1
+                              : std::min(p.right, line.right) - std::max(p.left, line.left) + 1;
+                const int gap = alongRows ? std::max(p.left - line.right, line.left - p.right) - 1
+                                          : std::max(p.top - line.bottom, line.top - p.bottom) - 1;
+                const int most =
+                    alongRows ? std::max(3, int(0.8 * height)) : std::max(2, int(0.5 * width));
+                if (overlap <= 0 || gap > most) continue;
+                taken[i] = 1;
+                ++*count;
+                line.left = std::min(line.left, p.left);
+                line.right = std::max(line.right, p.right);
+                line.top = std::min(line.top, p.top);
+                line.bottom = std::max(line.bottom, p.bottom);
+                grown = true;
+            }
+        }
+        return line;
+    };
+    int across = 0, upright = 0;
+    const Box line = grow(true, &across);
+    if (!belowXAxis && across == 1) {
+        const Box column = grow(false, &upright);
+        if (upright >= 2 && column.bottom - column.top > column.right - column.left) {
+            *turned = true;
+            return column;
         }
     }
     return line;
@@ -499,12 +522,23 @@ std::vector<AxisTick> labelledTicks(const Ink& ink, const Line& axis,
         area.right = std::min(area.right, ink.width() - 1);
         area.bottom = std::min(area.bottom, ink.height() - 1);
         if (area.empty()) continue;
-        const Box box = labelBox(ink, area, h, p);
+        bool turned = false;
+        const Box box = labelBox(ink, area, h, p, &turned);
         if (box.empty()) continue;
         const double middle = h ? box.centreX() : box.centreY();
         if (std::abs(middle - p) > std::max(2.0, 0.45 * std::min(gap, 2 * half))) continue;
-        const QString text = labelText(ink, box, reader);
-        if (const std::optional<double> value = tickLabelValue(text)) out.push_back({p, *value});
+        std::optional<double> value;
+        if (turned) {
+            // Turned a quarter either way: the reading that is a number.
+            for (const double angle : {90.0, -90.0}) {
+                value = tickLabelValue(
+                    reader.read(crop(ink, box).transformed(QTransform().rotate(angle))));
+                if (value) break;
+            }
+        } else {
+            value = tickLabelValue(labelText(ink, box, reader));
+        }
+        if (value) out.push_back({p, *value});
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include "test_paths.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,7 +47,32 @@ struct ChartSpec {
     bool ticksInside = false;
     bool antiAliased = true;
     int fontPixels = 12;
+    bool yLabelsTurned = false; // written upright, read from bottom to top
 };
+
+// A label in a box: "10^3" is drawn as 10 with a smaller raised 3.
+void drawLabel(QPainter& p, const QRectF& box, Qt::Alignment align, const QString& text) {
+    const qsizetype caret = text.indexOf('^');
+    if (caret < 0) {
+        p.drawText(box, align, text);
+        return;
+    }
+    const QString base = text.left(caret), raised = text.mid(caret + 1);
+    const QFont font = p.font();
+    QFont small = font;
+    small.setPixelSize(font.pixelSize() * 7 / 10);
+    const QFontMetricsF big(font), little(small);
+    const double width = big.horizontalAdvance(base) + little.horizontalAdvance(raised);
+    const double x = align & Qt::AlignRight     ? box.right() - width
+                     : align & Qt::AlignHCenter ? box.center().x() - width / 2
+                                                : box.left();
+    const double baseline =
+        align & Qt::AlignTop ? box.top() + big.ascent() : box.center().y() + big.ascent() / 2;
+    p.drawText(QPointF(x, baseline), base);
+    p.setFont(small);
+    p.drawText(QPointF(x + big.horizontalAdvance(base), baseline - 0.45 * big.ascent()), raised);
+    p.setFont(font);
+}
 
 Raster drawChart(const ChartSpec& spec) {
     QImage image(640, 480, QImage::Format_RGB32);
@@ -70,14 +96,23 @@ Raster drawChart(const ChartSpec& spec) {
     for (std::size_t i = 0; i < spec.xTicks.size(); ++i) {
         const double x = spec.xTicks[i];
         p.drawLine(at(x, bottom), at(x, bottom + tick));
-        p.drawText(QRectF(x - 40, bottom + 9, 81, 20), Qt::AlignHCenter | Qt::AlignTop,
-                   spec.xLabel(int(i)));
+        drawLabel(p, QRectF(x - 40, bottom + 9, 81, 20), Qt::AlignHCenter | Qt::AlignTop,
+                  spec.xLabel(int(i)));
     }
     for (std::size_t i = 0; i < spec.yTicks.size(); ++i) {
         const double y = spec.yTicks[i];
         p.drawLine(at(left, y), at(left - tick, y));
-        p.drawText(QRectF(left - 90, y - 10, 81, 21), Qt::AlignRight | Qt::AlignVCenter,
-                   spec.yLabel(int(i)));
+        if (spec.yLabelsTurned) {
+            p.save();
+            p.translate(left - 9 - 0.6 * spec.fontPixels, y + 0.5);
+            p.rotate(-90);
+            p.drawText(QRectF(-40, -0.6 * spec.fontPixels, 80, 1.2 * spec.fontPixels),
+                       Qt::AlignCenter, spec.yLabel(int(i)));
+            p.restore();
+        } else {
+            drawLabel(p, QRectF(left - 90, y - 10, 81, 21), Qt::AlignRight | Qt::AlignVCenter,
+                      spec.yLabel(int(i)));
+        }
     }
     p.setPen(QPen(QColor(200, 30, 30), 2));
     p.drawLine(at(left + 20, bottom - 30), at(right - 20, top + 30));
@@ -132,6 +167,24 @@ TEST(RasterAxes, DrawnChartsGiveTheirCalibration) {
          10000,
          0,
          1},
+        {"raised exponents on a log Y axis",
+         {ticks(80, 130, 5), ticks(60, 120, 4), [](int i) { return QString::number(2 * i); },
+          [](int i) { return QString("10^%1").arg(3 - i); }},
+         0,
+         8,
+         1,
+         1000,
+         0,
+         1},
+        {"Y labels written upright",
+         {ticks(80, 104, 6), ticks(60, 90, 5), [](int i) { return QString::number(i); },
+          [](int i) { return QString::number(2000 - 500 * i); }, true, false, true, 12, true},
+         0,
+         5,
+         0,
+         2000,
+         0,
+         0},
         {"exponents 1e-3 .. 1e1 on X, small font",
          {ticks(90, 125, 5), ticks(50, 185, 3), [](int i) { return QString("1e%1").arg(i - 3); },
           [](int i) { return QString::number(100 - 50 * i); }, true, false, true, 10},
