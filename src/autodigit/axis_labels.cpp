@@ -137,6 +137,42 @@ std::optional<double> tickLabelValue(const QString& text) {
     return plainNumber(s);
 }
 
+std::optional<AxisFactor> axisFactor(const QString& text) {
+    const QString s = plainLabel(text);
+    if (s.isEmpty()) return std::nullopt;
+    // Only exponent forms: a plain number there could be anything (a tick label, a panel's
+    // letter read as a digit).
+    const auto exponentForm = [](const QString& part) {
+        return part.contains(QLatin1Char('e')) || part.contains(QLatin1Char('E')) ||
+               part.contains(QLatin1Char('^'));
+    };
+    // The offset starts at a sign that follows no exponent mark.
+    qsizetype split = s.size();
+    for (qsizetype i = 1; i < s.size(); ++i)
+        if ((s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')) &&
+            !(s[i - 1] == QLatin1Char('e') || s[i - 1] == QLatin1Char('E') ||
+              s[i - 1] == QLatin1Char('^'))) {
+            split = i;
+            break;
+        }
+    if (s[0] == QLatin1Char('+') || s[0] == QLatin1Char('-')) split = 0;
+    AxisFactor factor;
+    if (split > 0) {
+        QString scale = s.left(split);
+        if (scale.startsWith(QLatin1Char('x'))) scale.remove(0, 1);
+        const std::optional<double> value = tickLabelValue(scale);
+        if (!value || !exponentForm(scale) || !(*value > 0)) return std::nullopt;
+        factor.scale = *value;
+    }
+    if (split < s.size()) {
+        const QString offset = s.mid(split);
+        const std::optional<double> value = tickLabelValue(offset);
+        if (!value || !exponentForm(offset)) return std::nullopt;
+        factor.offset = *value;
+    }
+    return factor;
+}
+
 AxisFit fitAxis(std::vector<AxisTick> ticks, double positionError) {
     AxisFit fit;
     std::sort(ticks.begin(), ticks.end(),
@@ -308,8 +344,9 @@ AxesFound findAxesInLayer(const VectorLayer& layer) {
     // Each tick's label: the nearest text on the outer side of its axis, within half the wider
     // gap to its neighbours (minor ticks stand close to labelled ones); a text labels only the
     // tick nearest to it.
-    const auto labelled = [&texts](const std::vector<double>& positions, bool xAxisTicks,
-                                   double axis) {
+    double labelsBottom = axisY; // the lowest of the X axis's labels
+    const auto labelled = [&texts, &labelsBottom](const std::vector<double>& positions,
+                                                  bool xAxisTicks, double axis) {
         std::vector<const VectorText*> label(positions.size(), nullptr);
         std::vector<double> distance(positions.size(), 0);
         for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -338,13 +375,43 @@ AxesFound findAxesInLayer(const VectorLayer& layer) {
             for (std::size_t j = 0; j < positions.size(); ++j)
                 if (j != i && label[j] == label[i] && distance[j] < distance[i]) nearest = false;
             if (!nearest) continue;
-            if (const std::optional<double> value = tickLabelValue(label[i]->text))
+            if (const std::optional<double> value = tickLabelValue(label[i]->text)) {
                 out.push_back({positions[i], *value});
+                if (xAxisTicks) labelsBottom = std::max(labelsBottom, label[i]->box.bottom());
+            }
         }
         return out;
     };
-    AxesFound axes = axesFromTicks(labelled(xTickPositions, true, axisY),
-                                   labelled(yTickPositions, false, axisX));
+    std::vector<AxisTick> xTicks = labelled(xTickPositions, true, axisY),
+                          yTicks = labelled(yTickPositions, false, axisX);
+    // A factor printed at an axis's end: above the Y axis's top, or under the X axis's labels
+    // at its right end; the nearest such text that is one.
+    const double width = xHi - xLo, height = yHi - yLo;
+    const auto factorNear = [&texts](QPointF corner, const QRectF& window) {
+        std::optional<AxisFactor> best;
+        double nearest = 1e300;
+        for (const VectorText& t : texts) {
+            if (!window.contains(t.box.center())) continue;
+            const double d =
+                std::hypot(t.box.center().x() - corner.x(), t.box.center().y() - corner.y());
+            if (d >= nearest) continue;
+            if (const std::optional<AxisFactor> f = axisFactor(t.text)) {
+                best = f;
+                nearest = d;
+            }
+        }
+        return best;
+    };
+    const auto apply = [](std::vector<AxisTick>& ticks, const std::optional<AxisFactor>& f) {
+        if (!f) return;
+        for (AxisTick& t : ticks)
+            t.value = t.value * f->scale + f->offset;
+    };
+    apply(yTicks, factorNear(QPointF(axisX, yLo), QRectF(axisX - 0.05 * width, yLo - 0.15 * height,
+                                                         0.35 * width, 0.15 * height)));
+    apply(xTicks, factorNear(QPointF(xHi, labelsBottom),
+                             QRectF(xHi - 0.3 * width, labelsBottom, 0.4 * width, 0.12 * height)));
+    AxesFound axes = axesFromTicks(std::move(xTicks), std::move(yTicks));
     axes.xAxisRow = axisY;
     axes.yAxisColumn = axisX;
     return axes;

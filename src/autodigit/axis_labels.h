@@ -32,6 +32,14 @@ enum class AxisScale { Linear, Log10 };
 // four. Otherwise it is refused with the reason. `positionError`: how far (pixels) a tick's
 // position may be off (ticks of a raster picture lie on whole or half pixels); the ticks fit a
 // scale within that or a thousandth of their span.
+// A factor or offset printed at the end of an axis instead of long tick labels ("1e6",
+// "x10^6", "+1.005e3", "1e-3+2e1"): a tick labelled v stands for v * scale + offset. Only
+// exponent forms count, as a plain number there may be anything.
+struct AxisFactor {
+    double scale = 1, offset = 0;
+};
+std::optional<AxisFactor> axisFactor(const QString& text);
+
 struct AxisFit {
     bool ok = false;
     AxisScale scale = AxisScale::Linear;

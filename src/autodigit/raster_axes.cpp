@@ -336,9 +336,9 @@ struct Box {
 
 // The label line next to a place: in the window `area`, the pieces of ink small enough for
 // letters that keep off the window's sides (curves and lines crossing it do not), the one
-// nearest the axis at the place, and the pieces beside it on its line. `turned` tells a label
+// nearest the anchor (on the axis at the place), and the pieces beside it on its line. `turned` tells a label
 // written upright (read from bottom to top or top to bottom).
-Box labelBox(const Ink& ink, const Box& area, bool belowXAxis, double place, bool* turned) {
+Box labelBox(const Ink& ink, const Box& area, bool belowXAxis, QPointF anchor, bool* turned) {
     const int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
     std::vector<int> piece(std::size_t(w) * std::size_t(h), -1);
     std::vector<Box> pieces;
@@ -383,8 +383,7 @@ Box labelBox(const Ink& ink, const Box& area, bool belowXAxis, double place, boo
         return !touching[i] && pieces[i].bottom - pieces[i].top + 1 <= tallest &&
                pieces[i].right - pieces[i].left + 1 <= 3 * tallest;
     };
-    // The piece nearest the axis at the place.
-    const QPointF anchor = belowXAxis ? QPointF(place, area.top) : QPointF(area.right, place);
+    // The piece nearest the anchor.
     std::optional<std::size_t> seed;
     double nearest = 1e18;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -492,10 +491,12 @@ QString labelText(const Ink& ink, const Box& box, LabelReader& reader) {
 }
 
 // Each tick's label: the text read beside it, when the label's middle lies nearer that tick
-// than any other (minor ticks have none).
+// than any other (minor ticks have none). `labelsBottom` is the lowest row of the labels read.
 std::vector<AxisTick> labelledTicks(const Ink& ink, const Line& axis,
-                                    const std::vector<Tick>& ticks, LabelReader& reader) {
+                                    const std::vector<Tick>& ticks, LabelReader& reader,
+                                    int* labelsBottom) {
     std::vector<AxisTick> out;
+    *labelsBottom = -1;
     if (ticks.empty()) return out;
     const bool h = axis.horizontal;
     int outside = 0;
@@ -523,7 +524,8 @@ std::vector<AxisTick> labelledTicks(const Ink& ink, const Line& axis,
         area.bottom = std::min(area.bottom, ink.height() - 1);
         if (area.empty()) continue;
         bool turned = false;
-        const Box box = labelBox(ink, area, h, p, &turned);
+        const Box box =
+            labelBox(ink, area, h, h ? QPointF(p, area.top) : QPointF(area.right, p), &turned);
         if (box.empty()) continue;
         const double middle = h ? box.centreX() : box.centreY();
         if (std::abs(middle - p) > std::max(2.0, 0.45 * std::min(gap, 2 * half))) continue;
@@ -538,9 +540,30 @@ std::vector<AxisTick> labelledTicks(const Ink& ink, const Line& axis,
         } else {
             value = tickLabelValue(labelText(ink, box, reader));
         }
-        if (value) out.push_back({p, *value});
+        if (!value) continue;
+        out.push_back({p, *value});
+        *labelsBottom = std::max(*labelsBottom, box.bottom);
     }
     return out;
+}
+
+
+// The factor or offset printed at an axis's end (see axisFactor), in a window near the anchor.
+std::optional<AxisFactor> factorIn(const Ink& ink, Box area, QPointF anchor, LabelReader& reader) {
+    area.left = std::max(area.left, 0);
+    area.top = std::max(area.top, 0);
+    area.right = std::min(area.right, ink.width() - 1);
+    area.bottom = std::min(area.bottom, ink.height() - 1);
+    if (area.empty()) return std::nullopt;
+    bool turned = false;
+    const Box box = labelBox(ink, area, true, anchor, &turned);
+    if (box.empty()) return std::nullopt;
+    return axisFactor(labelText(ink, box, reader));
+}
+
+void applyFactor(std::vector<AxisTick>& ticks, const AxisFactor& factor) {
+    for (AxisTick& t : ticks)
+        t.value = t.value * factor.scale + factor.offset;
 }
 
 } // namespace
@@ -561,21 +584,39 @@ AxesFound findAxesInRaster(const Raster& raster, LabelReader& reader) {
         found.reason = QStringLiteral("no axis lines");
         return found;
     }
+    const int w = ink.width(), h = ink.height();
     // The X axis from the lowest line up, the Y axis from the leftmost right, the first whose
     // labels make a scale.
     std::reverse(rows.begin(), rows.end());
     std::vector<AxisTick> xTicks, yTicks;
     double xAxisRow = 0, yAxisColumn = 0;
     for (const Line& line : rows) {
-        xTicks = labelledTicks(ink, line, ticksOn(ink, line), reader);
+        int labelsBottom = -1;
+        xTicks = labelledTicks(ink, line, ticksOn(ink, line), reader, &labelsBottom);
         xAxisRow = (line.from + line.to) / 2.0;
-        if (fitAxis(xTicks, kTickError).ok) break;
+        if (!fitAxis(xTicks, kTickError).ok) continue;
+        // A factor under the labels at the axis's right end (1e6: the labels are millions).
+        if (const auto factor = factorIn(
+                ink, {line.end - int(0.3 * w), labelsBottom + 1, line.end + int(0.06 * w) + 2,
+                      labelsBottom + 2 + int(0.08 * h)},
+                QPointF(line.end, labelsBottom + 1), reader))
+            applyFactor(xTicks, *factor);
+        break;
     }
     for (const Line& line : columns) {
         yAxisColumn = (line.from + line.to) / 2.0;
         // Y counts down the picture: the ticks' positions are rows.
-        yTicks = labelledTicks(ink, line, ticksOn(ink, line), reader);
-        if (fitAxis(yTicks, kTickError).ok) break;
+        int labelsEnd = -1;
+        yTicks = labelledTicks(ink, line, ticksOn(ink, line), reader, &labelsEnd);
+        if (!fitAxis(yTicks, kTickError).ok) continue;
+        // A factor above the axis's top.
+        if (const auto factor =
+                factorIn(ink,
+                         {line.from - int(0.03 * w), line.start - 2 - int(0.1 * h),
+                          line.to + int(0.3 * w), line.start - 3},
+                         QPointF(line.from, line.start - 3), reader))
+            applyFactor(yTicks, *factor);
+        break;
     }
     AxesFound axes = axesFromTicks(std::move(xTicks), std::move(yTicks), kTickError);
     axes.xAxisRow = xAxisRow;

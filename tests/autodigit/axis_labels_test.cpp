@@ -3,6 +3,7 @@
 #include "charts.h"
 
 #include <cmath>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace quorvex;
@@ -53,6 +54,33 @@ std::vector<AxisTick> ticks(std::initializer_list<double> values, double first =
     return out;
 }
 } // namespace
+
+// The factor or offset at an axis's end: exponent forms only.
+TEST(AxisLabels, TheFactorAtAnAxissEnd) {
+    const struct {
+        const char* text;
+        std::optional<AxisFactor> factor;
+    } cases[] = {
+        {"1e6", AxisFactor{1e6, 0}},
+        {"\u00d710\u2076", AxisFactor{1e6, 0}},
+        {"x10^-3", AxisFactor{1e-3, 0}},
+        {"+1.005e3", AxisFactor{1, 1005}},
+        {"\u22121e3", AxisFactor{1, -1000}},
+        {"1e-3+2e1", AxisFactor{1e-3, 20}},
+        {"3", std::nullopt},    // a panel's number, a stray tick label
+        {"-0.5", std::nullopt}, // a tick label
+        {"(a)", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<AxisFactor> got = axisFactor(QString::fromUtf8(c.text));
+        ASSERT_EQ(got.has_value(), c.factor.has_value());
+        if (!got) continue;
+        EXPECT_DOUBLE_EQ(got->scale, c.factor->scale);
+        EXPECT_DOUBLE_EQ(got->offset, c.factor->offset);
+    }
+}
 
 TEST(AxisLabels, LinearAndLogarithmicAxes) {
     AxisFit fit = fitAxis(ticks({0, 2, 4, 6, 8}));

@@ -48,6 +48,9 @@ struct ChartSpec {
     bool antiAliased = true;
     int fontPixels = 12;
     bool yLabelsTurned = false; // written upright, read from bottom to top
+    // Texts where plotting programs print an axis's factor: above the Y axis, and under the X
+    // labels at the axis's right end.
+    QString yCorner = {}, xCorner = {};
 };
 
 // A label in a box: "10^3" is drawn as 10 with a smaller raised 3.
@@ -114,6 +117,12 @@ Raster drawChart(const ChartSpec& spec) {
                       spec.yLabel(int(i)));
         }
     }
+    if (!spec.yCorner.isEmpty())
+        drawLabel(p, QRectF(left, top - 24, 200, 20), Qt::AlignLeft | Qt::AlignBottom,
+                  spec.yCorner);
+    if (!spec.xCorner.isEmpty())
+        drawLabel(p, QRectF(right - 200, bottom + 32, 201, 20), Qt::AlignRight | Qt::AlignTop,
+                  spec.xCorner);
     p.setPen(QPen(QColor(200, 30, 30), 2));
     p.drawLine(at(left + 20, bottom - 30), at(right - 20, top + 30));
     p.end();
@@ -139,9 +148,10 @@ TEST(RasterAxes, DrawnChartsGiveTheirCalibration) {
         double xLeft, xRight, yBottom, yTop; // the values at the outer ticks (evenly between)
         int xScale, yScale;
     } cases[] = {
-        {"linear with negative values",
+        {"linear with negative values, a panel's letter above the Y axis",
          {ticks(80, 104, 6), ticks(40, 76, 6), [](int i) { return QString::number(-10 + 4 * i); },
-          [](int i) { return QString::number(1.0 - 0.4 * i); }},
+          [](int i) { return QString::number(1.0 - 0.4 * i); }, true, false, true, 12, false,
+          "(b)"},
          -10,
          10,
          -1,
@@ -167,6 +177,16 @@ TEST(RasterAxes, DrawnChartsGiveTheirCalibration) {
          10000,
          0,
          1},
+        {"a factor above the Y axis, an offset under the X axis",
+         {ticks(80, 104, 6), ticks(60, 120, 4), [](int i) { return QString::number(i); },
+          [](int i) { return QString::number(3 - i); }, true, false, true, 12, false, "1e6",
+          "+1e3"},
+         1000,
+         1005,
+         0,
+         3e6,
+         0,
+         0},
         {"raised exponents on a log Y axis",
          {ticks(80, 130, 5), ticks(60, 120, 4), [](int i) { return QString::number(2 * i); },
           [](int i) { return QString("10^%1").arg(3 - i); }},
@@ -344,4 +364,36 @@ TEST(RasterAxes, FiguresWithOutlinedWordsGiveTheExactCalibration) {
         EXPECT_EQ(a.yRightTop.toDouble(), b.yRightTop.toDouble());
         EXPECT_EQ(a.yTransfer, b.yTransfer);
     }
+}
+
+// A vector figure with a factor above its Y axis and an offset under its X axis's right end:
+// the values its labels stand for.
+TEST(RasterAxes, FactorsOfAVectorFigure) {
+    VectorLayer layer;
+    {
+        const auto device = recordingDevice(layer, QSize(400, 300), 72, false);
+        QPainter p(device.get());
+        QFont font(testFont());
+        font.setPixelSize(10);
+        p.setFont(font);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(QRectF(50, 30, 300, 200));
+        for (int i = 0; i <= 5; ++i) {
+            p.drawLine(QPointF(50 + 60 * i, 230), QPointF(50 + 60 * i, 234));
+            p.drawText(QRectF(50 + 60 * i - 20, 238, 40, 12), Qt::AlignCenter, QString::number(i));
+        }
+        for (int i = 0; i <= 4; ++i) {
+            p.drawLine(QPointF(50, 230 - 50 * i), QPointF(46, 230 - 50 * i));
+            p.drawText(QRectF(10, 230 - 50 * i - 6, 32, 12), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(i));
+        }
+        p.drawText(QPointF(50, 25), QStringLiteral("1e6"));
+        p.drawText(QRectF(250, 252, 100, 12), Qt::AlignRight, QStringLiteral("+1e3"));
+    }
+    const AxesFound axes = findAxesInLayer(layer);
+    ASSERT_TRUE(axes.ok) << axes.reason.toStdString();
+    EXPECT_EQ(axes.calibration.xLeftBottom, "1000");
+    EXPECT_EQ(axes.calibration.xRightTop, "1005");
+    EXPECT_EQ(axes.calibration.yLeftBottom, "0");
+    EXPECT_EQ(axes.calibration.yRightTop, "4000000");
 }
