@@ -83,10 +83,11 @@ bool CurveInk::foreignInk(Colour c) const {
     return known_ && !coverage(c) && deltaE76(labOf(c), paperLab_) > 0.5 * curveFromPaper_;
 }
 
-namespace {
 float lumaOf(Colour c) {
     return 0.299f * float(redOf(c)) + 0.587f * float(greenOf(c)) + 0.114f * float(blueOf(c));
 }
+
+namespace {
 float blueDifference(Colour c) {
     return -0.1687f * float(redOf(c)) - 0.3313f * float(greenOf(c)) + 0.5f * float(blueOf(c));
 }

@@ -18,6 +18,8 @@ struct Lab {
 // The CIELAB colour of an sRGB colour (D65 white).
 Lab labOf(Colour c);
 double deltaE76(const Lab& p, const Lab& q);
+// The luma of a colour (BT.601 weights), 0..255.
+float lumaOf(Colour c);
 
 // Distances of colours to one reference colour. A chart holds few distinct colours, so each is
 // converted once and kept in a small direct-mapped table.

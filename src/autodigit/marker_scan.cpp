@@ -33,6 +33,8 @@ constexpr float kWhole = 0.98f;
 constexpr double kMinMatch = 0.55;
 // Below this many blobs one thread judges them all.
 constexpr std::size_t kThreadedBlobs = 2000;
+// So many ink pixels are weighed by a few threads.
+constexpr std::size_t kThreadedPixels = 200000;
 // A blob whose ink spreads about its centre within this share of the single markers' spread of
 // theirs is one of them.
 constexpr double kSpreadLikeness = 0.12;
@@ -406,16 +408,55 @@ public:
         : raster_(raster), rule_(rule), cleanup_(cleanup), labelled_(cleanup.ink, cleanup.lines) {
         labelled_.number();
         const auto& runs = labelled_.runs();
+        // Where each run's weights go, allocated once.
         runWeights_.resize(runs.size() + 1, 0);
-        std::vector<Shape> shapes(std::size_t(labelled_.count()));
-        // Room for every run's weights and every shape's runs, allocated once.
         std::size_t pixels = 0;
-        std::vector<std::size_t> runCounts(shapes.size(), 0);
-        for (const ShapeRuns::Run& run : runs) {
-            pixels += std::size_t(run.b - run.a + 1);
-            ++runCounts[std::size_t(run.shape)];
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            runWeights_[r] = pixels;
+            pixels += std::size_t(runs[r].b - runs[r].a + 1);
         }
-        weights_.reserve(pixels);
+        runWeights_[runs.size()] = pixels;
+        weights_.resize(pixels);
+        // The weights, a share of the runs to each of a few threads: reading the pixels of the
+        // runs misses the cache at almost every run, which more cores wait for faster. Each
+        // thread keeps its own colour tables (a copy of the rule holds the rule's).
+        struct RunInk {
+            float ink = 0, colourInk = 0, peak = 0;
+        };
+        std::vector<RunInk> runInk(runs.size());
+        const auto weigh = [&](std::size_t from, std::size_t to, const InkRule& rule) {
+            ColourTable<std::pair<float, bool>, 14> table;
+            for (std::size_t r = from; r < to; ++r) {
+                const ShapeRuns::Run& run = runs[r];
+                const Colour* row = raster_.row(cleanup_.area.top() + run.y) + cleanup_.area.left();
+                float* out = &weights_[runWeights_[r]];
+                RunInk& sum = runInk[r];
+                for (int x = run.a; x <= run.b; ++x) {
+                    bool byColour = true;
+                    const float w = weightOf(rule, table, row[x], byColour);
+                    *out++ = w;
+                    sum.ink += w;
+                    sum.peak = std::max(sum.peak, w);
+                    if (byColour) sum.colourInk += w;
+                }
+            }
+        };
+        {
+            const std::size_t parts = pixels < kThreadedPixels ? 1 : threadsFor(kThreadedBlobs);
+            std::vector<InkRule> rules(parts - 1, rule_);
+            std::vector<std::thread> pool;
+            for (std::size_t part = 1; part < parts; ++part)
+                pool.emplace_back(weigh, runs.size() * part / parts,
+                                  runs.size() * (part + 1) / parts, std::cref(rules[part - 1]));
+            weigh(0, runs.size() / parts, rule_);
+            for (std::thread& worker : pool)
+                worker.join();
+        }
+        // The shapes: their boxes, runs and ink.
+        std::vector<Shape> shapes(std::size_t(labelled_.count()));
+        std::vector<std::size_t> runCounts(shapes.size(), 0);
+        for (const ShapeRuns::Run& run : runs)
+            ++runCounts[std::size_t(run.shape)];
         for (std::size_t i = 0; i < shapes.size(); ++i)
             shapes[i].runs.reserve(runCounts[i]);
         for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -426,16 +467,9 @@ public:
             s.minY = std::min(s.minY, run.y);
             s.maxY = std::max(s.maxY, run.y);
             s.runs.push_back(r);
-            runWeights_[r] = weights_.size();
-            const Colour* row = raster_.row(cleanup_.area.top() + run.y) + cleanup_.area.left();
-            for (int x = run.a; x <= run.b; ++x) {
-                bool byColour = true;
-                const float w = weightOf(row[x], byColour);
-                weights_.push_back(w);
-                s.ink += w;
-                s.peak = std::max(s.peak, w);
-                if (byColour) s.colourInk += w;
-            }
+            s.ink += runInk[r].ink;
+            s.colourInk += runInk[r].colourInk;
+            s.peak = std::max(s.peak, runInk[r].peak);
         }
         for (Shape& s : shapes)
             if (s.peak >= kStrong && s.ink >= 1.5 && showsCurveColour(s))
@@ -465,7 +499,7 @@ public:
             for (std::size_t i = shapes_.size() * part / parts;
                  i < shapes_.size() * (part + 1) / parts; ++i) {
                 const Shape& shape = shapes_[i];
-                forWindows(shape, kWindowMargin, [&](const InkGrid& grid, const QRect& keep) {
+                forWindows(shape, kWindowMargin, [&](InkGrid& grid, const QRect& keep) {
                     const int width = shape.maxX - shape.minX + 1,
                               height = shape.maxY - shape.minY + 1;
                     const bool compact = shape.size() <= 1.3 * usual + 1 &&
@@ -480,7 +514,7 @@ public:
                         }
                     } else if (grid.width * grid.height <= kBlobCells) {
                         Blob blob;
-                        blob.grid = grid;
+                        blob.grid = std::move(grid);
                         blob.measure();
                         blobsOut.push_back(std::move(blob));
                     } else {
@@ -651,21 +685,20 @@ private:
     // is much darker than the paper, its luma tells that best (JPEG keeps luma sharp and blurs
     // colour). `byColour`: whether the colour, not only the darkness, made the pixel the
     // curve's. (A chart holds few colours: each one's weight is kept in a direct-mapped table.)
-    float weightOf(Colour c, bool& byColour) {
-        if (!rule_.distanceMode()) return 1.0f;
-        const std::pair<float, bool>& w = colourWeights_.get(c, [this](Colour d) {
-            const std::optional<InkRule::Ink> in = rule_.ink(d);
+    static float weightOf(const InkRule& rule, ColourTable<std::pair<float, bool>, 14>& table,
+                          Colour c, bool& byColour) {
+        if (!rule.distanceMode()) return 1.0f;
+        const std::pair<float, bool>& w = table.get(c, [&rule](Colour d) {
+            const std::optional<InkRule::Ink> in = rule.ink(d);
             if (!in) return std::pair<float, bool>(0.0f, true);
             return std::pair<float, bool>(
-                rule_.thinLineInk().known()
-                    ? std::clamp(rule_.thinLineInk().coverage(d), 0.05f, 1.0f)
-                    : std::min(in->weight, 1.0f),
+                rule.thinLineInk().known() ? std::clamp(rule.thinLineInk().coverage(d), 0.05f, 1.0f)
+                                           : std::min(in->weight, 1.0f),
                 !in->washedOut);
         });
         byColour = w.second;
         return w.first;
     }
-    ColourTable<std::pair<float, bool>, 14> colourWeights_;
 
     std::vector<std::pair<int, double>> shapeSizes() const {
         std::vector<std::pair<int, double>> sizes;
@@ -728,7 +761,10 @@ private:
         // The cells next to ink (eight neighbours): the inked cells spread a cell across, then
         // a cell down.
         const int w = grid.width, h = grid.height;
-        std::vector<char> across(grid.weights.size(), 0), near(grid.weights.size(), 0);
+        // (Kept from grid to grid: a chart holds thousands of markers.)
+        thread_local std::vector<char> across, near;
+        across.assign(grid.weights.size(), 0);
+        near.assign(grid.weights.size(), 0);
         for (int j = 0; j < h; ++j) {
             const float* row = &grid.weights[std::size_t(j) * std::size_t(w)];
             char* out = &across[std::size_t(j) * std::size_t(w)];
@@ -1185,6 +1221,115 @@ private:
     QPointF outlineOffset_;
 };
 
+// Whether a marker has a word of dark text right beside it, centred on its row: the sample of
+// a legend, not a point. The letters (pieces of dark grey ink of about a letter's size, not of
+// the curve's colour) start within a few marker widths of it and stand in a line.
+bool besideText(const Raster& raster, const InkRule& rule, QPointF centre, double size) {
+    const std::optional<Colour> paper = rule.paper();
+    if (!paper || size < 3) return false;
+    const float darkest = lumaOf(*paper) - 100;
+    const ThinLineInk& thin = rule.thinLineInk();
+    const int x0 = std::max(0, int(centre.x() + 0.6 * size)),
+              x1 = std::min(raster.width() - 1, int(centre.x() + 6 * size));
+    const int y0 = std::max(0, int(centre.y() - 1.3 * size)),
+              y1 = std::min(raster.height() - 1, int(centre.y() + 1.3 * size));
+    if (x1 <= x0 || y1 <= y0) return false;
+    // Text centred on the marker's row crosses its middle rows: most markers have no dark
+    // pixel on three of them, and are done with at once. (Luma in integers: 77, 150 and 29 of
+    // 256.)
+    const int darkestSum = int(darkest * 256);
+    const auto darkGrey = [darkestSum](Colour c) {
+        const int r = redOf(c), g = greenOf(c), b = blueOf(c);
+        if (77 * r + 150 * g + 29 * b > darkestSum) return false;
+        return std::max({r, g, b}) - std::min({r, g, b}) <= 72;
+    };
+    bool any = false;
+    for (const double at : {-0.25, 0.0, 0.25}) {
+        const int y = int(std::lround(centre.y() + at * size));
+        if (y < y0 || y > y1) continue;
+        const Colour* row = raster.row(y);
+        for (int x = x0; x <= x1 && !any; ++x)
+            any = darkGrey(row[x]);
+        if (any) break;
+    }
+    if (!any) return false;
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    std::vector<char> dark(std::size_t(w) * std::size_t(h), 0);
+    for (int y = y0; y <= y1; ++y) {
+        const Colour* row = raster.row(y);
+        for (int x = x0; x <= x1; ++x) {
+            const Colour c = row[x];
+            if (!darkGrey(c)) continue;
+            // (Dark grey counts as a washed-out thin line of the curve; it is not its colour.)
+            const std::optional<InkRule::Ink> in = rule.ink(c);
+            dark[std::size_t(y - y0) * std::size_t(w) + std::size_t(x - x0)] = !in || in->washedOut;
+        }
+    }
+    // The pieces of dark ink, each flooded once; the letters among them.
+    struct Letter {
+        int left, right, top, bottom;
+    };
+    std::vector<Letter> letters;
+    std::vector<std::pair<int, int>> stack;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            char& seed = dark[std::size_t(j) * std::size_t(w) + std::size_t(i)];
+            if (seed != 1) continue;
+            seed = 2;
+            Letter box{i, i, j, j};
+            stack.emplace_back(i, j);
+            while (!stack.empty()) {
+                const auto [x, y] = stack.back();
+                stack.pop_back();
+                box = {std::min(box.left, x), std::max(box.right, x), std::min(box.top, y),
+                       std::max(box.bottom, y)};
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        char& next = dark[std::size_t(ny) * std::size_t(w) + std::size_t(nx)];
+                        if (next != 1) continue;
+                        next = 2;
+                        stack.emplace_back(nx, ny);
+                    }
+            }
+            const int height = box.bottom - box.top + 1, width = box.right - box.left + 1;
+            const double middle = y0 + (box.top + box.bottom) / 2.0;
+            if (box.top == 0 || box.bottom == h - 1 || height < 0.35 * size ||
+                height > 2.2 * size || width > 2.2 * size ||
+                std::abs(middle - centre.y()) > 0.6 * size)
+                continue;
+            // Thin strokes of the curve's colour lose their colour through JPEG: what still
+            // holds the curve's hue for its darkness is the curve's, not text.
+            if (thin.known()) {
+                std::vector<Colour> colours;
+                float ink = 0;
+                for (int y = std::max(0, y0 + box.top - 1);
+                     y <= std::min(raster.height() - 1, y0 + box.bottom + 1); ++y)
+                    for (int x = std::max(0, x0 + box.left - 1);
+                         x <= std::min(raster.width() - 1, x0 + box.right + 1); ++x) {
+                        colours.push_back(raster.pixel(x, y));
+                        ink += std::min(thin.coverage(colours.back()), 1.0f);
+                    }
+                if (thin.hueAgrees(colours.data(), int(colours.size()), ink)) continue;
+            }
+            letters.push_back(box);
+        }
+    if (letters.size() < 2) return false;
+    std::sort(letters.begin(), letters.end(),
+              [](const Letter& a, const Letter& b) { return a.left < b.left; });
+    if (x0 + letters.front().left > centre.x() + 4 * size) return false;
+    // The first letters in a line: each close after the one before.
+    int inLine = 1;
+    for (std::size_t k = 1; k < letters.size() && inLine < 2; ++k) {
+        const Letter& before = letters[k - 1];
+        if (letters[k].left - before.right <= before.bottom - before.top + 2) ++inLine;
+    }
+    return inLine >= 2;
+}
+
+MarkerResult markersIn(const Raster& raster, const InkRule& rule, const QRect& area, int size);
+
 } // namespace
 
 MarkerResult findMarkers(const Raster& raster, const Recognition& recognition, const QRect& wanted,
@@ -1192,6 +1337,21 @@ MarkerResult findMarkers(const Raster& raster, const Recognition& recognition, c
     const QRect area = wanted.intersected(QRect(0, 0, raster.width(), raster.height()));
     if (area.isEmpty()) return {};
     const InkRule rule(raster, recognition, area);
+    MarkerResult found = markersIn(raster, rule, area, size);
+    // A legend's samples are no points.
+    const double markerSize = found.size;
+    found.centres.erase(
+        std::remove_if(found.centres.begin(), found.centres.end(),
+                       [&](QPointF c) { return besideText(raster, rule, c, markerSize); }),
+        found.centres.end());
+    return found;
+}
+
+namespace {
+
+// The markers in the area by the rule.
+MarkerResult markersIn(const Raster& raster, const InkRule& rule, const QRect& area, int size) {
+    const Recognition& recognition = rule.recognition();
     // Straight lines go (axes, grid, long error bars); text is not left out here, as a hollow
     // marker is shaped like a letter.
     ChartCleanup cleanup =
@@ -1232,6 +1392,8 @@ MarkerResult findMarkers(const Raster& raster, const Recognition& recognition, c
         cleanup.straightLines.end());
     return MarkerFinder(raster, rule, cleanup).find(size);
 }
+
+} // namespace
 
 std::optional<QPointF> markerNear(const Raster& raster, const Recognition& recognition, QPointF at,
                                   int window, int size) {

@@ -261,3 +261,36 @@ TEST(Markers, TextOfTheMarkerColourGivesNoPoints) {
     EXPECT_EQ(m.extra, 0);
     EXPECT_LE(m.worst, 0.25);
 }
+
+// A legend inside the plot: a series' sample marker with its label beside it gives no point;
+// every data marker does, also one with a black marker of another series right beside it.
+TEST(Markers, LegendSamplesGiveNoPoints) {
+    for (const Drawing drawing : {Drawing::Crisp, Drawing::AntiAliased, Drawing::Jpeg}) {
+        SCOPED_TRACE(int(drawing));
+        Canvas canvas(400, 240, drawing != Drawing::Crisp);
+        std::vector<QPointF> truth;
+        for (int i = 0; i < 10; ++i)
+            truth.emplace_back(30.3 + 22 * i, 150.6 + 40 * std::sin(i * 0.7));
+        for (const QPointF& c : truth)
+            canvas.marker(Marker::Circle, true, c.x(), c.y(), 11, kMarkerRed);
+        canvas.marker(Marker::Circle, true, truth[4].x() + 26, truth[4].y(), 11, kTextBlack);
+        // The legend: a frame, and for two series a sample and a black label.
+        canvas.pen(0x00CCCCCC, 1);
+        canvas.line(250, 20, 390, 20);
+        canvas.line(250, 90, 390, 90);
+        canvas.line(250, 20, 250, 90);
+        canvas.line(390, 20, 390, 90);
+        canvas.marker(Marker::Circle, true, 268, 40, 11, kMarkerRed);
+        canvas.marker(Marker::Circle, true, 268, 70, 11, kBlue);
+        canvas.pen(kTextBlack, 1.2);
+        canvas.word(290, 35, 10, 5);
+        canvas.word(290, 65, 10, 6);
+        const Raster raster = finish(canvas, drawing);
+        const MarkerResult found =
+            findMarkers(raster, recognitionFor(kMarkerRed, drawing), QRect(0, 0, 400, 240));
+        const Match m = match(truth, found.centres);
+        SCOPED_TRACE(m.report);
+        EXPECT_EQ(m.missed, 0);
+        EXPECT_EQ(m.extra, 0);
+    }
+}
