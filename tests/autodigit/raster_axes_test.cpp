@@ -7,6 +7,7 @@
 #include "image/vector_page.h"
 #include "test_paths.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -51,6 +52,10 @@ struct ChartSpec {
     // Texts where plotting programs print an axis's factor: above the Y axis, and under the X
     // labels at the axis's right end.
     QString yCorner = {}, xCorner = {};
+    // Unlabelled minor ticks halfway between, ticks on the top and right sides too, and the
+    // chart saved as a JPEG of this quality (0: not).
+    bool minorTicks = false, mirrored = false;
+    int jpegQuality = 0;
 };
 
 // A label in a box: "10^3" is drawn as 10 with a smaller raised 3.
@@ -123,9 +128,32 @@ Raster drawChart(const ChartSpec& spec) {
     if (!spec.xCorner.isEmpty())
         drawLabel(p, QRectF(right - 200, bottom + 32, 201, 20), Qt::AlignRight | Qt::AlignTop,
                   spec.xCorner);
+    if (spec.minorTicks) {
+        for (std::size_t i = 0; i + 1 < spec.xTicks.size(); ++i) {
+            const double x = (spec.xTicks[i] + spec.xTicks[i + 1]) / 2;
+            p.drawLine(at(x, bottom), at(x, bottom + tick / 2));
+        }
+        for (std::size_t i = 0; i + 1 < spec.yTicks.size(); ++i) {
+            const double y = (spec.yTicks[i] + spec.yTicks[i + 1]) / 2;
+            p.drawLine(at(left, y), at(left - tick / 2, y));
+        }
+    }
+    if (spec.mirrored) {
+        for (const double x : spec.xTicks)
+            p.drawLine(at(x, top), at(x, top - tick));
+        for (const double y : spec.yTicks)
+            p.drawLine(at(right, y), at(right + tick, y));
+    }
     p.setPen(QPen(QColor(200, 30, 30), 2));
     p.drawLine(at(left + 20, bottom - 30), at(right - 20, top + 30));
     p.end();
+    if (spec.jpegQuality > 0) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", spec.jpegQuality);
+        image = QImage::fromData(bytes, "JPG").convertToFormat(QImage::Format_RGB32);
+    }
     return fromQImage(image);
 }
 
@@ -185,6 +213,16 @@ TEST(RasterAxes, DrawnChartsGiveTheirCalibration) {
          1005,
          0,
          3e6,
+         0,
+         0},
+        {"minor ticks, ticks on all four sides, through JPEG",
+         {ticks(80, 104, 6), ticks(40, 76, 6), [](int i) { return QString::number(20 * i); },
+          [](int i) { return QString::number(0.5 - 0.1 * i); }, true, false, true, 12, false, "",
+          "", true, true, 75},
+         0,
+         100,
+         0,
+         0.5,
          0,
          0},
         {"raised exponents on a log Y axis",
