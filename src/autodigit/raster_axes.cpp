@@ -336,8 +336,8 @@ struct Box {
 
 // The label line next to a place: in the window `area`, the pieces of ink small enough for
 // letters that keep off the window's sides (curves and lines crossing it do not), the one
-// nearest the anchor (on the axis at the place), and the pieces beside it on its line. `turned` tells a label
-// written upright (read from bottom to top or top to bottom).
+// nearest the anchor (on the axis at the place), and the pieces beside it on its line. `turned`
+// tells a label written upright (read from bottom to top or top to bottom).
 Box labelBox(const Ink& ink, const Box& area, bool belowXAxis, QPointF anchor, bool* turned) {
     const int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
     std::vector<int> piece(std::size_t(w) * std::size_t(h), -1);
@@ -490,11 +490,21 @@ QString labelText(const Ink& ink, const Box& box, LabelReader& reader) {
     return reader.read(crop(ink, box));
 }
 
+// Whether a label read has a leading zero before another digit ("05", "-00", "05e3"): the
+// reading lost a decimal point.
+bool lostPoint(const QString& text) {
+    const qsizetype first =
+        text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
+    return text.size() > first + 1 && text[first] == QLatin1Char('0') && text[first + 1].isDigit();
+}
+
 // Each tick's label: the text read beside it, when the label's middle lies nearer that tick
 // than any other (minor ticks have none). `labelsBottom` is the lowest row of the labels read.
+// A label that shows a lost decimal point makes the axis's labels doubtful: none, and `doubt`
+// says which.
 std::vector<AxisTick> labelledTicks(const Ink& ink, const Line& axis,
                                     const std::vector<Tick>& ticks, LabelReader& reader,
-                                    int* labelsBottom) {
+                                    int* labelsBottom, QString* doubt) {
     std::vector<AxisTick> out;
     *labelsBottom = -1;
     if (ticks.empty()) return out;
@@ -530,23 +540,30 @@ std::vector<AxisTick> labelledTicks(const Ink& ink, const Line& axis,
         const double middle = h ? box.centreX() : box.centreY();
         if (std::abs(middle - p) > std::max(2.0, 0.45 * std::min(gap, 2 * half))) continue;
         std::optional<double> value;
+        QString text;
         if (turned) {
             // Turned a quarter either way: the reading that is a number.
             for (const double angle : {90.0, -90.0}) {
-                value = tickLabelValue(
-                    reader.read(crop(ink, box).transformed(QTransform().rotate(angle))));
+                text = reader.read(crop(ink, box).transformed(QTransform().rotate(angle)));
+                value = tickLabelValue(text);
                 if (value) break;
             }
         } else {
-            value = tickLabelValue(labelText(ink, box, reader));
+            text = labelText(ink, box, reader);
+            value = tickLabelValue(text);
         }
         if (!value) continue;
+        // "05" is no way to print a number: the decimal point of "0.5" was not read, and the
+        // axis's other labels ("10" for "1.0") may have lost theirs unseen.
+        if (lostPoint(text)) {
+            *doubt = text;
+            return {};
+        }
         out.push_back({p, *value});
         *labelsBottom = std::max(*labelsBottom, box.bottom);
     }
     return out;
 }
-
 
 // The factor or offset printed at an axis's end (see axisFactor), in a window near the anchor.
 std::optional<AxisFactor> factorIn(const Ink& ink, Box area, QPointF anchor, LabelReader& reader) {
@@ -589,17 +606,19 @@ AxesFound findAxesInRaster(const Raster& raster, LabelReader& reader) {
     // labels make a scale.
     std::reverse(rows.begin(), rows.end());
     std::vector<AxisTick> xTicks, yTicks;
+    QString xDoubt, yDoubt;
     double xAxisRow = 0, yAxisColumn = 0;
     for (const Line& line : rows) {
         int labelsBottom = -1;
-        xTicks = labelledTicks(ink, line, ticksOn(ink, line), reader, &labelsBottom);
+        xTicks = labelledTicks(ink, line, ticksOn(ink, line), reader, &labelsBottom, &xDoubt);
         xAxisRow = (line.from + line.to) / 2.0;
         if (!fitAxis(xTicks, kTickError).ok) continue;
         // A factor under the labels at the axis's right end (1e6: the labels are millions).
-        if (const auto factor = factorIn(
-                ink, {line.end - int(0.3 * w), labelsBottom + 1, line.end + int(0.06 * w) + 2,
-                      labelsBottom + 2 + int(0.08 * h)},
-                QPointF(line.end, labelsBottom + 1), reader))
+        if (const auto factor =
+                factorIn(ink,
+                         {line.end - int(0.3 * w), labelsBottom + 1, line.end + int(0.06 * w) + 2,
+                          labelsBottom + 2 + int(0.08 * h)},
+                         QPointF(line.end, labelsBottom + 1), reader))
             applyFactor(xTicks, *factor);
         break;
     }
@@ -607,18 +626,30 @@ AxesFound findAxesInRaster(const Raster& raster, LabelReader& reader) {
         yAxisColumn = (line.from + line.to) / 2.0;
         // Y counts down the picture: the ticks' positions are rows.
         int labelsEnd = -1;
-        yTicks = labelledTicks(ink, line, ticksOn(ink, line), reader, &labelsEnd);
+        yTicks = labelledTicks(ink, line, ticksOn(ink, line), reader, &labelsEnd, &yDoubt);
         if (!fitAxis(yTicks, kTickError).ok) continue;
         // A factor above the axis's top.
-        if (const auto factor =
-                factorIn(ink,
-                         {line.from - int(0.03 * w), line.start - 2 - int(0.1 * h),
-                          line.to + int(0.3 * w), line.start - 3},
-                         QPointF(line.from, line.start - 3), reader))
+        if (const auto factor = factorIn(ink,
+                                         {line.from - int(0.03 * w), line.start - 2 - int(0.1 * h),
+                                          line.to + int(0.3 * w), line.start - 3},
+                                         QPointF(line.from, line.start - 3), reader))
             applyFactor(yTicks, *factor);
         break;
     }
     AxesFound axes = axesFromTicks(std::move(xTicks), std::move(yTicks), kTickError);
+    QStringList doubts;
+    if (!axes.xFound && !xDoubt.isEmpty())
+        doubts << QStringLiteral("a label under the X axis read as \"%1\" lost its decimal point")
+                      .arg(xDoubt);
+    if (!axes.yFound && !yDoubt.isEmpty())
+        doubts << QStringLiteral("a label beside the Y axis read as \"%1\" lost its decimal point")
+                      .arg(yDoubt);
+    // (The other axis's reason stays when it failed otherwise.)
+    const bool otherFailed =
+        (xDoubt.isEmpty() && !axes.xFound) || (yDoubt.isEmpty() && !axes.yFound);
+    if (!doubts.isEmpty())
+        axes.reason = doubts.join(QStringLiteral("; ")) +
+                      (otherFailed ? QStringLiteral("; ") + axes.reason : QString());
     axes.xAxisRow = xAxisRow;
     axes.yAxisColumn = yAxisColumn;
     return axes;

@@ -313,6 +313,12 @@ TEST(RasterAxes, AMisreadLabelIsRepairedTwoAreRefused) {
     ASSERT_TRUE(axes.yFound);
     EXPECT_EQ(axes.calibration.yRightTop, "50");
     EXPECT_NEAR(axes.calibration.rightTop().y(), 40, 0.05);
+    // Decimal points lost by the reading ("05" for "0.5"): the axis is refused, not calibrated
+    // ten times too large.
+    spec.xLabel = [](int i) { return QString("%1").arg(5 * i, 2, 10, QChar('0')); };
+    axes = findAxesInRaster(drawChart(spec), reader());
+    EXPECT_FALSE(axes.xFound);
+    EXPECT_TRUE(axes.reason.contains("lost its decimal point")) << axes.reason.toStdString();
     // No labels at all.
     spec.xLabel = [](int) { return QString(); };
     axes = findAxesInRaster(drawChart(spec), reader());
