@@ -522,9 +522,23 @@ AxesFound axesFromTicks(std::vector<AxisTick> xTicks, std::vector<AxisTick> yTic
         found.yFound = true;
     }
     c.setCorners(leftBottom, rightTop);
-    found.repaired = (xFit.repaired + QLatin1Char(' ') + yFit.repaired).trimmed();
+    // Values that fall to the right or upwards: an axis drawn reversed, or the minus signs of
+    // an axis of negative values not read. Said, and less sure.
+    QStringList notes;
+    for (const QString& r : {xFit.repaired, yFit.repaired})
+        if (!r.isEmpty()) notes << r;
+    double xSure = xFit.confidence, ySure = yFit.confidence;
+    if (xFit.ok && xFit.ticks.back().value < xFit.ticks.front().value) {
+        notes << QStringLiteral("the X values fall to the right");
+        xSure *= 0.5;
+    }
+    if (yFit.ok && yFit.ticks.back().value > yFit.ticks.front().value) {
+        notes << QStringLiteral("the Y values fall upwards");
+        ySure *= 0.5;
+    }
+    found.repaired = notes.join(QStringLiteral("; "));
     found.ok = xFit.ok && yFit.ok;
-    if (found.ok) found.confidence = std::min(xFit.confidence, yFit.confidence);
+    if (found.ok) found.confidence = std::min(xSure, ySure);
     return found;
 }
 

@@ -3,8 +3,8 @@
 #include "charts.h"
 
 #include <cmath>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace quorvex;
 
@@ -109,6 +109,22 @@ TEST(AxisLabels, TheConfidenceOfAScale) {
     EXPECT_LT(shaky, 0.9);
     EXPECT_NEAR(fitAxis(ticks({1, 2, 8, 4, 5})).confidence, 0.8, 1e-3);   // one of five misread
     EXPECT_LT(fitAxis(ticks({1.0, 0.5, 0.0, 0.5, 1.0})).confidence, 0.7); // two signs restored
+}
+
+// An axis whose values fall to the right (or upwards) is calibrated as read, but said and held
+// less sure: it may be an axis of negative values whose minus signs were lost.
+TEST(AxisLabels, ReversedAxesAreSaid) {
+    const AxesFound usual = axesFromTicks(ticks({0, 1, 2, 3}), ticks({30, 20, 10, 0}));
+    ASSERT_TRUE(usual.ok);
+    EXPECT_DOUBLE_EQ(usual.confidence, 1.0);
+    EXPECT_TRUE(usual.repaired.isEmpty());
+    const AxesFound reversed = axesFromTicks(ticks({5, 4, 3, 2}), ticks({30, 20, 10, 0}));
+    ASSERT_TRUE(reversed.ok);
+    EXPECT_EQ(reversed.calibration.xLeftBottom, "5");
+    EXPECT_DOUBLE_EQ(reversed.confidence, 0.5);
+    EXPECT_TRUE(reversed.repaired.contains("the X values fall to the right"));
+    const AxesFound upwards = axesFromTicks(ticks({0, 1, 2, 3}), ticks({0, 10, 20, 30}));
+    EXPECT_TRUE(upwards.repaired.contains("the Y values fall upwards"));
 }
 
 TEST(AxisLabels, WhatTheSequenceMakesCertainIsRepaired) {
