@@ -576,8 +576,8 @@ bool saveResultProject(const QString& path, const DigitizingProfile& profile, co
 
 // The calibration of --auto-calibrate: the axes of the one picture (its paths and words when
 // it is a vector file that has them, else its pixels and OCR), and the area within them unless
-// one was given.
-bool calibrateFromAxes(Options& o, QString* why, double* confidence) {
+// one was given; its confidence and what was repaired or is doubtful.
+bool calibrateFromAxes(Options& o, QString* why, double* confidence, QString* notes) {
     const QString& image = o.images.front();
     AxesFound axes;
     try {
@@ -610,6 +610,7 @@ bool calibrateFromAxes(Options& o, QString* why, double* confidence) {
     Calibration& c = o.profile.calibration;
     c = axes.calibration;
     *confidence = axes.confidence;
+    *notes = axes.repaired;
     if (!o.hasArea) {
         const QPointF lb = c.leftBottom(), rt = c.rightTop();
         o.profile.scan.area = ScanArea{static_cast<int>(std::floor(std::min(lb.x(), rt.x()))),
@@ -645,7 +646,8 @@ int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStre
     if (o.autoCalibrate) {
         QString why;
         double confidence = 0;
-        if (!calibrateFromAxes(o, &why, &confidence)) {
+        QString notes;
+        if (!calibrateFromAxes(o, &why, &confidence, &notes)) {
             err << "quorvex-digitize: no calibration found: " << why << "\n";
             return 1;
         }
@@ -658,7 +660,8 @@ int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStre
                    .arg(c.rightTop().y())
             << " values " << c.xLeftBottom << ',' << c.yLeftBottom << ',' << c.xRightTop << ','
             << c.yRightTop << " scales " << c.xTransfer << ',' << c.yTransfer << " confidence "
-            << QString::number(confidence, 'f', 2) << "\n";
+            << QString::number(confidence, 'f', 2)
+            << (notes.isEmpty() ? QString() : QStringLiteral(" (") + notes + ')') << "\n";
     }
     const DigitizingProfile& profile = o.profile;
     QString profileError;
