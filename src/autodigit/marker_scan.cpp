@@ -40,6 +40,8 @@ constexpr std::size_t kThreadedPixels = 200000;
 constexpr double kSpreadLikeness = 0.12;
 // Markers settle in at most this many rounds, moving at most this far in one.
 constexpr int kSettleRounds = 8;
+// The cells of zeros around the template's slopes and its padded copy.
+constexpr int kSlopePad = 3;
 constexpr double kSettled = 0.02;
 constexpr double kLargestStep = 1.0;
 // The template is the average of this many single markers at most.
@@ -76,6 +78,10 @@ struct InkGrid {
     }
     float ref(int x, int y) const {
         return weights[std::size_t(y - top) * std::size_t(width) + std::size_t(x - left)];
+    }
+    // The cell (x, y) and those after it on its row.
+    const float* from(int x, int y) const {
+        return &weights[std::size_t(y - top) * std::size_t(width) + std::size_t(x - left)];
     }
     // The weight between pixel centres, interpolated bilinearly.
     double sample(double x, double y) const {
@@ -900,7 +906,12 @@ private:
             softTemplate_ = softened(template_);
         }
         // The template's slopes across and down (central differences), for settling.
-        slopeX_ = slopeY_ = InkGrid(-r - 1, -r - 1, 2 * r + 3, 2 * r + 3);
+        paddedTemplate_ = InkGrid(-r - kSlopePad, -r - kSlopePad, 2 * r + 1 + 2 * kSlopePad,
+                                  2 * r + 1 + 2 * kSlopePad);
+        template_.forEach([&](int x, int y, float w) { paddedTemplate_.ref(x, y) = w; });
+        // (Cells of zeros around, so that settle() reads them without bounds checks.)
+        slopeX_ = slopeY_ = InkGrid(-r - kSlopePad, -r - kSlopePad, 2 * r + 1 + 2 * kSlopePad,
+                                    2 * r + 1 + 2 * kSlopePad);
         for (int y = -r - 1; y <= r + 1; ++y)
             for (int x = -r - 1; x <= r + 1; ++x) {
                 slopeX_.ref(x, y) = (template_.at(x + 1, y) - template_.at(x - 1, y)) / 2;
@@ -1107,28 +1118,38 @@ private:
     }
 
     // Adds the template set at a centre into a grid (the share of each pixel it covers).
-    void stamp(InkGrid& grid, QPointF centre) const {
-        // With the template's origin at a = centre - templateCentre_, pixel x takes the
-        // template between its cells x - bx and x - bx + 1, the same share s of the second
-        // for every pixel.
+    // The template set at a centre: with its origin at a = centre - templateCentre_, pixel x
+    // takes the template between its cells x - bx and x - bx + 1, the same share of the second
+    // for every pixel (and so down): bilinear weights the same for every pixel.
+    struct Placement {
+        int bx, by;
+        double w00, w10, w01, w11;
+    };
+    Placement placementAt(QPointF centre) const {
         const double ax = centre.x() - templateCentre_.x(), ay = centre.y() - templateCentre_.y();
         const double fx = std::floor(ax), fy = std::floor(ay);
-        const int bx = int(fx) + (ax > fx), by = int(fy) + (ay > fy);
         const double sx = ax > fx ? 1 - (ax - fx) : 0, sy = ay > fy ? 1 - (ay - fy) : 0;
-        const double w00 = (1 - sx) * (1 - sy), w10 = sx * (1 - sy), w01 = (1 - sx) * sy,
-                     w11 = sx * sy;
+        return {int(fx) + (ax > fx), int(fy) + (ay > fy), (1 - sx) * (1 - sy),
+                sx * (1 - sy),       (1 - sx) * sy,       sx * sy};
+    }
+
+    void stamp(InkGrid& grid, QPointF centre) const {
+        const auto [bx, by, w00, w10, w01, w11] = placementAt(centre);
         const int r = template_.width / 2;
         const int left = std::max(grid.left, bx - r - 1),
                   right = std::min(grid.left + grid.width - 1, bx + r);
         const int top = std::max(grid.top, by - r - 1),
                   bottom = std::min(grid.top + grid.height - 1, by + r);
-        for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x) {
-                const int ix = x - bx, iy = y - by;
-                grid.ref(x, y) +=
-                    float(w00 * template_.at(ix, iy) + w10 * template_.at(ix + 1, iy) +
-                          w01 * template_.at(ix, iy + 1) + w11 * template_.at(ix + 1, iy + 1));
-            }
+        for (int y = top; y <= bottom && left <= right; ++y) {
+            // The template's rows y - by and y - by + 1 from column left - bx on (the padded
+            // copy: no bounds to check).
+            const float* upper = paddedTemplate_.from(left - bx, y - by);
+            const float* lower = paddedTemplate_.from(left - bx, y - by + 1);
+            float* out = &grid.ref(left, y);
+            for (int k = 0; k <= right - left; ++k)
+                out[k] += float(w00 * upper[k] + w10 * upper[k + 1] + w01 * lower[k] +
+                                w11 * lower[k + 1]);
+        }
     }
 
     // The markers' picture over a rectangle: how much of each pixel they cover together.
@@ -1167,22 +1188,40 @@ private:
             for (QPointF& c : centres) {
                 const double ax = c.x() - templateCentre_.x(), ay = c.y() - templateCentre_.y();
                 const int x0 = int(std::floor(ax)) - r - 1, y0 = int(std::floor(ay)) - r - 1;
+                // Pixel x takes the slopes between the template's cells x - cx and x - cx + 1.
+                const auto [cx, cy, w00, w10, w01, w11] = placementAt(c);
                 double hxx = 0, hxy = 0, hyy = 0, bx = 0, by = 0;
-                for (int y = y0; y <= y0 + 2 * r + 3; ++y)
-                    for (int x = x0; x <= x0 + 2 * r + 3; ++x) {
-                        if (!covered.holds(x, y) || covered.ref(x, y) >= 1.0f) continue;
-                        const double u = x - ax, v = y - ay;
+                // The cells within the grids (the others tell nothing).
+                const int left = std::max(x0, ink.left),
+                          right = std::min(x0 + 2 * r + 3, ink.left + ink.width - 1);
+                const int top = std::max(y0, ink.top),
+                          bottom = std::min(y0 + 2 * r + 3, ink.top + ink.height - 1);
+                for (int y = top; y <= bottom; ++y) {
+                    if (left > right) break;
+                    const float* pictured = covered.from(left, y);
+                    const float* inked = ink.from(left, y);
+                    // The slope rows y - cy and y - cy + 1 from column left - cx on.
+                    const float* x0row = slopeX_.from(left - cx, y - cy);
+                    const float* x1row = slopeX_.from(left - cx, y - cy + 1);
+                    const float* y0row = slopeY_.from(left - cx, y - cy);
+                    const float* y1row = slopeY_.from(left - cx, y - cy + 1);
+                    for (int k = 0; k <= right - left; ++k) {
+                        if (pictured[k] >= 1.0f) continue;
                         // The template's slope here; moving the marker by d changes its
                         // picture by -slope . d.
-                        const double gx = slopeX_.sample(u, v), gy = slopeY_.sample(u, v);
+                        const double gx = w00 * x0row[k] + w10 * x0row[k + 1] + w01 * x1row[k] +
+                                          w11 * x1row[k + 1];
+                        const double gy = w00 * y0row[k] + w10 * y0row[k + 1] + w01 * y1row[k] +
+                                          w11 * y1row[k + 1];
                         if (gx == 0 && gy == 0) continue;
-                        const double residual = ink.at(x, y) - covered.ref(x, y);
+                        const double residual = inked[k] - pictured[k];
                         hxx += gx * gx;
                         hxy += gx * gy;
                         hyy += gy * gy;
                         bx -= gx * residual;
                         by -= gy * residual;
                     }
+                }
                 const double det = hxx * hyy - hxy * hxy;
                 if (det <= 1e-9 * (hxx + hyy) * (hxx + hyy) || det <= 0) continue;
                 double dx = (hyy * bx - hxy * by) / det, dy = (hxx * by - hxy * bx) / det;
@@ -1209,6 +1248,7 @@ private:
     InkGrid template_;
     InkGrid softTemplate_;    // the template softened as likeness() compares
     InkGrid slopeX_, slopeY_; // the template's slopes
+    InkGrid paddedTemplate_;  // the template with cells of zeros around
     double templateSquares_ = 0;
     // The template's cells holding ink.
     struct TemplateCell {
