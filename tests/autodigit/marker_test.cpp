@@ -294,3 +294,27 @@ TEST(Markers, LegendSamplesGiveNoPoints) {
         EXPECT_EQ(m.extra, 0);
     }
 }
+
+// Translucent markers (dense scatter plots draw them so): where two overlap they are darker than
+// the colour picked from one alone; each still gives its point.
+TEST(Markers, TranslucentMarkersOverlapping) {
+    Canvas canvas(400, 240, true);
+    std::vector<QPointF> truth;
+    for (int i = 0; i < 12; ++i)
+        truth.emplace_back(30.3 + 28 * i, 120.6 + 50 * std::sin(i * 0.7));
+    truth.emplace_back(truth[3].x() + 6.2, truth[3].y() + 2.1);
+    truth.emplace_back(truth[7].x() + 5.1, truth[7].y() - 4.3);
+    canvas.painter.setPen(Qt::NoPen);
+    canvas.painter.setBrush(QColor(31, 119, 180, 128));
+    for (const QPointF& c : truth)
+        canvas.painter.drawEllipse(c + QPointF(0.5, 0.5), 5.5, 5.5);
+    const Raster raster = canvas.finish();
+    // The colour picked from a marker alone: half the blue over white.
+    const MarkerResult found = findMarkers(raster, recognitionFor(0x00DABB8F, Drawing::AntiAliased),
+                                           QRect(0, 0, 400, 240));
+    const Match m = match(truth, found.centres);
+    SCOPED_TRACE(m.report);
+    EXPECT_EQ(m.missed, 0);
+    EXPECT_EQ(m.extra, 0);
+    EXPECT_LE(m.worst, 0.25);
+}
