@@ -93,11 +93,25 @@ std::optional<double> misfit(const std::vector<AxisTick>& ticks, AxisScale scale
 // is no fit.
 constexpr double kTolerance = 1e-3;
 
+// Whether every value is a power of ten (1, 10, 0.01: a log axis's decades).
+bool decades(const std::vector<AxisTick>& ticks) {
+    for (const AxisTick& t : ticks) {
+        if (!(t.value > 0)) return false;
+        const double e = std::log10(t.value);
+        if (std::abs(e - std::round(e)) > 1e-9) return false;
+    }
+    return true;
+}
+
 std::optional<AxisScale> scaleOf(const std::vector<AxisTick>& ticks, double tolerance) {
     const std::optional<double> linear = misfit(ticks, AxisScale::Linear);
     const std::optional<double> log = misfit(ticks, AxisScale::Log10);
-    if (linear && *linear <= tolerance && (!log || *linear <= *log)) return AxisScale::Linear;
-    if (log && *log <= tolerance) return AxisScale::Log10;
+    const bool linearFits = linear && *linear <= tolerance, logFits = log && *log <= tolerance;
+    // Both fit (two labels always do, on either scale): linear, unless the labels are decades.
+    if (linearFits && logFits && std::abs(*linear - *log) <= 1e-9)
+        return decades(ticks) ? AxisScale::Log10 : AxisScale::Linear;
+    if (linearFits && (!log || *linear <= *log)) return AxisScale::Linear;
+    if (logFits) return AxisScale::Log10;
     return std::nullopt;
 }
 

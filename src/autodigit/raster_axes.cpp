@@ -55,13 +55,17 @@ void keepOcrOnThisThread() {
 QString LabelReader::read(const QImage& grey) {
     if (!engine_->ok || grey.isNull()) return {};
     keepOcrOnThisThread();
-    // Tesseract reads best letters some 40 pixels high. Small labels read differently at
-    // different sizes: the reading most sizes agree on wins (the longer one on a tie).
+    // Tesseract reads best letters some 40 pixels high: small labels are enlarged a whole
+    // number of times, large ones (a scan, a chart drawn for print) brought down to that. Small
+    // labels read differently at different sizes: the reading most sizes agree on wins (the
+    // longer one on a tie).
     std::map<QString, int> votes;
     const QImage source = grey.convertToFormat(QImage::Format_Grayscale8);
     for (const int target : {32, 40, 52}) {
-        const int scale = std::clamp(target / std::max(1, source.height()), 2, 10);
-        const QImage big = source.scaled(source.width() * scale, source.height() * scale,
+        const double exact = double(target) / std::max(1, source.height());
+        const double scale = exact >= 2 ? std::min(10, int(exact)) : exact;
+        const QImage big = source.scaled(std::max(1, int(std::lround(source.width() * scale))),
+                                         std::max(1, int(std::lround(source.height() * scale))),
                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         constexpr int kMargin = 12;
         QImage framed(big.width() + 2 * kMargin, big.height() + 2 * kMargin,
@@ -238,6 +242,7 @@ std::vector<Tick> ticksOn(const Ink& ink, const Line& axis) {
     const bool h = axis.horizontal;
     const int size = std::max(ink.width(), ink.height());
     const int longest = std::max(4, int(0.04 * size)); // a tick is no longer than this
+    const int widest = std::max(6, 3 * (axis.to - axis.from + 1));
     const int plot = h ? ink.height() : ink.width();
     // The axis's colour: the commonest along its middle.
     std::map<Colour, int> colours;
@@ -318,7 +323,8 @@ std::vector<Tick> ticksOn(const Ink& ink, const Line& axis) {
         const int in = reach(along, inFrom, inDirection);
         const bool tick =
             (out >= 2 && out <= longest) || (in >= 2 && in <= longest) || in >= plot / 3;
-        const bool wide = group.start >= 0 && along - group.start > 6; // a bar, not a tick
+        // A bar, not a tick: wider than a few strokes of the axis's own width.
+        const bool wide = group.start >= 0 && along - group.start > widest;
         if (!tick || wide) close();
         if (tick) add(along, out, in);
     }

@@ -90,6 +90,10 @@ TEST(AxisLabels, LinearAndLogarithmicAxes) {
     fit = fitAxis(ticks({1, 10, 100, 1000}));
     ASSERT_TRUE(fit.ok);
     EXPECT_EQ(fit.scale, AxisScale::Log10);
+    // Two labels fit either scale: linear, unless they are decades.
+    EXPECT_EQ(fitAxis(ticks({2, 10})).scale, AxisScale::Linear);
+    EXPECT_EQ(fitAxis(ticks({0.5, 3})).scale, AxisScale::Linear);
+    EXPECT_EQ(fitAxis(ticks({1, 100})).scale, AxisScale::Log10);
     // Positions given in any order come back in order.
     fit = fitAxis({{300, 3}, {100, 1}, {200, 2}});
     ASSERT_TRUE(fit.ok);

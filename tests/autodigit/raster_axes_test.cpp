@@ -56,6 +56,8 @@ struct ChartSpec {
     // chart saved as a JPEG of this quality (0: not).
     bool minorTicks = false, mirrored = false;
     int jpegQuality = 0;
+    int magnified = 1;   // the chart enlarged this many times at the end (a chart for print)
+    bool blocky = false; // enlarged by repeating pixels (a screenshot zoomed in)
 };
 
 // A label in a box: "10^3" is drawn as 10 with a smaller raised 3.
@@ -154,6 +156,9 @@ Raster drawChart(const ChartSpec& spec) {
         image.save(&buffer, "JPG", spec.jpegQuality);
         image = QImage::fromData(bytes, "JPG").convertToFormat(QImage::Format_RGB32);
     }
+    if (spec.magnified > 1)
+        image = image.scaled(image.size() * spec.magnified, Qt::IgnoreAspectRatio,
+                             spec.blocky ? Qt::FastTransformation : Qt::SmoothTransformation);
     return fromQImage(image);
 }
 
@@ -440,4 +445,34 @@ TEST(RasterAxes, FactorsOfAVectorFigure) {
     EXPECT_EQ(axes.calibration.xRightTop, "1005");
     EXPECT_EQ(axes.calibration.yLeftBottom, "0");
     EXPECT_EQ(axes.calibration.yRightTop, "4000000");
+}
+
+// A chart enlarged six times smoothly (labels some seventy pixels high, as on a scan or a chart
+// drawn for print) or five times by repeating its pixels (a screenshot zoomed in): its labels
+// are read at the size the OCR reads best, and its ticks, as wide as the enlarged strokes, found
+// where the enlargement put them.
+TEST(RasterAxes, ALargeChartIsReadLikeASmallOne) {
+    ASSERT_TRUE(reader().ok());
+    for (const int times : {6, 5}) {
+        SCOPED_TRACE(times);
+        ChartSpec spec{ticks(80, 104, 6), ticks(40, 76, 6), {}, {}};
+        spec.xLabel = [](int i) { return QString::number(2 * i); };
+        spec.yLabel = [](int i) { return QString::number(50 - 10 * i); };
+        spec.magnified = times;
+        spec.blocky = times == 5;
+        const AxesFound axes = findAxesInRaster(drawChart(spec), reader());
+        ASSERT_TRUE(axes.ok) << axes.reason.toStdString();
+        EXPECT_EQ(axes.calibration.xTransfer, 0);
+        EXPECT_EQ(axes.calibration.xLeftBottom, "0");
+        EXPECT_EQ(axes.calibration.xRightTop, "10");
+        EXPECT_EQ(axes.calibration.yLeftBottom, "0");
+        EXPECT_EQ(axes.calibration.yRightTop, "50");
+        EXPECT_GE(axes.xTicks.size(), 4u);
+        // Pixel p of the small chart spans m p .. m p + m in the large one.
+        const auto large = [times](double p) { return times * p + (times - 1) / 2.0; };
+        EXPECT_NEAR(axes.calibration.leftBottom().x(), large(80), 0.5);
+        EXPECT_NEAR(axes.calibration.rightTop().x(), large(600), 0.5);
+        EXPECT_NEAR(axes.calibration.leftBottom().y(), large(420), 0.5);
+        EXPECT_NEAR(axes.calibration.rightTop().y(), large(40), 0.5);
+    }
 }
