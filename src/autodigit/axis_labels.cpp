@@ -93,6 +93,20 @@ std::optional<double> misfit(const std::vector<AxisTick>& ticks, AxisScale scale
 // is no fit.
 constexpr double kTolerance = 1e-3;
 
+// A value rounded to the finest decimal place the others need (0.5 for 0, 0.5, 1.5; a whole
+// number for 0, 2, 4), at most six places.
+double roundedLike(double value, const std::vector<double>& others) {
+    for (int places = 0; places <= 6; ++places) {
+        const double scale = std::pow(10.0, places);
+        bool whole = true;
+        for (double v : others)
+            whole &= std::abs(v * scale - std::round(v * scale)) <=
+                     1e-6 * std::max(1.0, std::abs(v * scale));
+        if (whole) return std::round(value * scale) / scale;
+    }
+    return value;
+}
+
 // Whether every value is a power of ten (1, 10, 0.01: a log axis's decades).
 bool decades(const std::vector<AxisTick>& ticks) {
     for (const AxisTick& t : ticks) {
@@ -210,9 +224,40 @@ AxisFit fitAxis(std::vector<AxisTick> ticks, double positionError) {
         fit.confidence = (t.size() >= 3 ? 1.0 : 0.6) * (1 - changed / n) * (1 - 0.5 * away);
         return fit;
     };
-    if (const auto scale = scaleOf(ticks, tolerance)) return accept(ticks, *scale, QString(), 0);
-    // Minus signs lost on one side of zero: the values fall towards zero and rise again.
-    for (std::size_t split = 1; split < ticks.size(); ++split)
+    if (const auto scale = scaleOf(ticks, tolerance)) {
+        if (*scale != AxisScale::Log10) return accept(ticks, *scale, QString(), 0);
+        // A log axis labels its decades (and perhaps 2, 5, ...: whole multiples of them). A
+        // label among decades that is none of these ("102" for 10 with a raised 2 read in
+        // line) fits within a tick's error only by chance: it takes its decade, if near one.
+        std::vector<std::size_t> odd;
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            const double e = std::floor(std::log10(ticks[i].value) + 1e-9);
+            const double mantissa = ticks[i].value / std::pow(10.0, e);
+            if (std::abs(mantissa - std::round(mantissa)) > 0.02) odd.push_back(i);
+        }
+        if (odd.empty()) return accept(ticks, *scale, QString(), 0);
+        if (odd.size() > 1 || ticks.size() < 3) {
+            fit.reason = QStringLiteral("labels of a logarithmic axis that are no multiples of "
+                                        "its decades");
+            return fit;
+        }
+        std::vector<AxisTick> t = ticks;
+        const double e = std::log10(t[odd.front()].value);
+        if (std::abs(e - std::round(e)) > 0.05) {
+            fit.reason = QStringLiteral("a label of a logarithmic axis is no multiple of a decade");
+            return fit;
+        }
+        t[odd.front()].value = std::pow(10.0, std::round(e));
+        return accept(t, *scale,
+                      QStringLiteral("the label at %1 read as %2 taken as %3")
+                          .arg(ticks[odd.front()].position)
+                          .arg(ticks[odd.front()].value)
+                          .arg(t[odd.front()].value),
+                      1);
+    }
+    // Minus signs lost on one side of zero: the values fall towards zero and rise again (two
+    // labels say nothing of that).
+    for (std::size_t split = 1; ticks.size() >= 3 && split < ticks.size(); ++split)
         for (const bool before : {true, false}) {
             std::vector<AxisTick> t = ticks;
             int changed = 0;
@@ -233,10 +278,15 @@ AxisFit fitAxis(std::vector<AxisTick> ticks, double positionError) {
             rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(wrong));
             const std::optional<AxisScale> scale = scaleOf(rest, tolerance);
             if (!scale) continue;
-            // The value of the wrong tick's place on the others' line.
+            // The value of the wrong tick's place on the others' line, printed with as many
+            // decimals as they are (on a log axis, its exponent as theirs).
             const Line line = *lineOf(rest, *scale);
-            double value = line.a + line.b * ticks[wrong].position;
-            if (*scale == AxisScale::Log10) value = std::pow(10.0, value);
+            const bool log = *scale == AxisScale::Log10;
+            std::vector<double> printed;
+            for (const AxisTick& t : rest)
+                printed.push_back(log ? std::log10(t.value) : t.value);
+            double value = roundedLike(line.a + line.b * ticks[wrong].position, printed);
+            if (log) value = std::pow(10.0, value);
             std::vector<AxisTick> t = ticks;
             t[wrong].value = value;
             return accept(t, *scale,

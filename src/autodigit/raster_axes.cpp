@@ -463,17 +463,26 @@ QImage crop(const Ink& ink, const Box& box) {
 // The text of a label: a raised exponent (its ink ends well above the line's foot) is read
 // apart and joined with "^".
 QString labelText(const Ink& ink, const Box& box, LabelReader& reader) {
-    // The foot of each column of ink.
+    // The foot and the head of each column of ink.
     const int height = box.bottom - box.top + 1;
-    std::vector<int> foot(std::size_t(box.right - box.left + 1), -1);
-    for (int x = box.left; x <= box.right; ++x)
+    std::vector<int> foot(std::size_t(box.right - box.left + 1), -1), head = foot;
+    for (int x = box.left; x <= box.right; ++x) {
         for (int y = box.bottom; y >= box.top; --y)
             if (ink.at(x, y)) {
                 foot[std::size_t(x - box.left)] = y;
                 break;
             }
-    // The raised part: the columns at the right whose ink ends above the upper part of the box.
-    const int raisedFoot = box.top + int(0.55 * height);
+        for (int y = box.top; y <= box.bottom; ++y)
+            if (ink.at(x, y)) {
+                head[std::size_t(x - box.left)] = y;
+                break;
+            }
+    }
+    // The raised part: the columns at the right whose ink ends well above the line's foot (an
+    // exponent's foot stands about halfway up the digits before it), reaching up to the top of
+    // the box while the digits before it start lower (the arm of a "4" ends high too, but
+    // starts low).
+    const int raisedFoot = box.bottom - std::max(2, int(0.25 * height));
     int split = box.right + 1;
     for (int x = box.right; x >= box.left; --x) {
         const int f = foot[std::size_t(x - box.left)];
@@ -483,14 +492,23 @@ QString labelText(const Ink& ink, const Box& box, LabelReader& reader) {
         else
             break;
     }
-    if (split > box.left && split <= box.right && height >= 8) {
-        Box base = box, raised = box;
+    int raisedHead = box.bottom, baseHead = box.bottom;
+    for (int x = box.left; x <= box.right; ++x) {
+        const int h = head[std::size_t(x - box.left)];
+        if (h < 0) continue;
+        int& top = x >= split ? raisedHead : baseHead;
+        top = std::min(top, h);
+    }
+    const bool raised = raisedHead <= box.top + std::max(1, int(0.1 * height)) &&
+                        baseHead >= box.top + std::max(2, int(0.15 * height));
+    if (raised && split > box.left && split <= box.right && height >= 8) {
+        Box base = box, exponent = box;
         base.right = split - 1;
-        raised.left = split;
-        raised.bottom = raisedFoot;
+        exponent.left = split;
+        exponent.bottom = raisedFoot;
         while (base.right > base.left && foot[std::size_t(base.right - box.left)] < 0)
             --base.right;
-        const QString b = reader.read(crop(ink, base)), e = reader.read(crop(ink, raised));
+        const QString b = reader.read(crop(ink, base)), e = reader.read(crop(ink, exponent));
         if (!b.isEmpty() && !e.isEmpty()) return b + QLatin1Char('^') + e;
     }
     return reader.read(crop(ink, box));
@@ -556,6 +574,9 @@ std::vector<AxisTick> labelledTicks(const Ink& ink, const Line& axis,
             }
         } else {
             text = labelText(ink, box, reader);
+            // The OCR drops a narrow "1" before an exponent mark now and then ("e-2").
+            if (text.size() >= 2 && (text[0] == QLatin1Char('e') || text[0] == QLatin1Char('E')))
+                text.prepend(QLatin1Char('1'));
             value = tickLabelValue(text);
         }
         if (!value) continue;
@@ -642,14 +663,23 @@ AxesFound findAxesInRaster(const Raster& raster, LabelReader& reader) {
             applyFactor(yTicks, *factor);
         break;
     }
+    // Two labels read by OCR fit any scale, so a misreading of either goes unseen: an axis
+    // needs three.
+    for (auto [ticks, doubt] : {std::pair(&xTicks, &xDoubt), std::pair(&yTicks, &yDoubt)})
+        if (ticks->size() == 2 && doubt->isEmpty()) {
+            ticks->clear();
+            *doubt = QStringLiteral("2");
+        }
     AxesFound axes = axesFromTicks(std::move(xTicks), std::move(yTicks), kTickError);
     QStringList doubts;
-    if (!axes.xFound && !xDoubt.isEmpty())
-        doubts << QStringLiteral("a label under the X axis read as \"%1\" lost its decimal point")
-                      .arg(xDoubt);
-    if (!axes.yFound && !yDoubt.isEmpty())
-        doubts << QStringLiteral("a label beside the Y axis read as \"%1\" lost its decimal point")
-                      .arg(yDoubt);
+    const auto doubtOf = [](const QString& doubt, const char* axis) {
+        return doubt == QLatin1String("2")
+                   ? QStringLiteral("only two labels %1 were read").arg(QLatin1String(axis))
+                   : QStringLiteral("a label %1 read as \"%2\" lost its decimal point")
+                         .arg(QLatin1String(axis), doubt);
+    };
+    if (!axes.xFound && !xDoubt.isEmpty()) doubts << doubtOf(xDoubt, "under the X axis");
+    if (!axes.yFound && !yDoubt.isEmpty()) doubts << doubtOf(yDoubt, "beside the Y axis");
     // (The other axis's reason stays when it failed otherwise.)
     const bool otherFailed =
         (xDoubt.isEmpty() && !axes.xFound) || (yDoubt.isEmpty() && !axes.yFound);

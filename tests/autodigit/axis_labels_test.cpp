@@ -148,12 +148,21 @@ TEST(AxisLabels, WhatTheSequenceMakesCertainIsRepaired) {
     ASSERT_TRUE(fit.ok);
     EXPECT_EQ(fit.scale, AxisScale::Log10);
     EXPECT_NEAR(fit.ticks[2].value, 100, 1e-9);
+    // A raised exponent read in line ("102" for 10 with a raised 2) among decades, within the
+    // ticks' error of its place: it takes its decade.
+    fit = fitAxis(ticks({1, 10, 102}), 1.5);
+    ASSERT_TRUE(fit.ok);
+    EXPECT_EQ(fit.scale, AxisScale::Log10);
+    EXPECT_DOUBLE_EQ(fit.ticks[2].value, 100);
+    EXPECT_FALSE(fit.repaired.isEmpty());
 }
 
 TEST(AxisLabels, WhatCannotBeMadeCertainIsRefused) {
     EXPECT_FALSE(fitAxis(ticks({5})).ok);
     EXPECT_FALSE(fitAxis(ticks({1, 7, 2})).ok);          // three labels, no certain repair
     EXPECT_FALSE(fitAxis(ticks({1, 9, 2, 8, 3, 7})).ok); // two wrong
+    // Two labels of a log axis that are no multiples of its decades.
+    EXPECT_FALSE(fitAxis(ticks({1, 10.2, 102, 1000}), 1.5).ok);
     const AxisFit fit = fitAxis(ticks({1, 7, 2}));
     EXPECT_FALSE(fit.reason.isEmpty());
 }

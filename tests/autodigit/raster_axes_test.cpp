@@ -318,6 +318,14 @@ TEST(RasterAxes, AMisreadLabelIsRepairedTwoAreRefused) {
     ASSERT_TRUE(axes.yFound);
     EXPECT_EQ(axes.calibration.yRightTop, "50");
     EXPECT_NEAR(axes.calibration.rightTop().y(), 40, 0.05);
+    // Two labels read fit any scale, a misreading of either unseen: refused.
+    ChartSpec two{ticks(80, 520, 2), ticks(40, 76, 6),
+                  [](int i) { return QString::number(10 * i); }, spec.yLabel};
+    axes = findAxesInRaster(drawChart(two), reader());
+    EXPECT_FALSE(axes.xFound);
+    EXPECT_TRUE(axes.yFound);
+    EXPECT_TRUE(axes.reason.contains("only two labels under the X axis were read"))
+        << axes.reason.toStdString();
     // Decimal points lost by the reading ("05" for "0.5"): the axis is refused, not calibrated
     // ten times too large.
     spec.xLabel = [](int i) { return QString("%1").arg(5 * i, 2, 10, QChar('0')); };
