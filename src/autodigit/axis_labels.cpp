@@ -256,7 +256,10 @@ AxisFit fitAxis(std::vector<AxisTick> ticks, double positionError) {
                       1);
     }
     // Minus signs lost on one side of zero: the values fall towards zero and rise again (two
-    // labels say nothing of that).
+    // labels say nothing of that). Of the sides whose signs make a line, the one with fewer
+    // labels lost them ("2 0 2 4 6 8" is -2 .. 8, not -8 .. 2 running the wrong way).
+    std::optional<std::vector<AxisTick>> signed_;
+    int fewest = 0;
     for (std::size_t split = 1; ticks.size() >= 3 && split < ticks.size(); ++split)
         for (const bool before : {true, false}) {
             std::vector<AxisTick> t = ticks;
@@ -266,11 +269,15 @@ AxisFit fitAxis(std::vector<AxisTick> ticks, double positionError) {
                     t[i].value = -t[i].value;
                     ++changed;
                 }
-            if (changed == 0) continue;
-            if (misfit(t, AxisScale::Linear).value_or(1) <= tolerance)
-                return accept(t, AxisScale::Linear, QStringLiteral("lost minus signs restored"),
-                              changed);
+            if (changed == 0 || (signed_ && changed >= fewest)) continue;
+            if (misfit(t, AxisScale::Linear).value_or(1) <= tolerance) {
+                signed_ = std::move(t);
+                fewest = changed;
+            }
         }
+    if (signed_)
+        return accept(*signed_, AxisScale::Linear, QStringLiteral("lost minus signs restored"),
+                      fewest);
     // One label read wrong: the others fit, and it takes the value of its place.
     if (ticks.size() >= 4)
         for (std::size_t wrong = 0; wrong < ticks.size(); ++wrong) {

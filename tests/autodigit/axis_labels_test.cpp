@@ -139,6 +139,11 @@ TEST(AxisLabels, WhatTheSequenceMakesCertainIsRepaired) {
     EXPECT_EQ(fit.ticks[1].value, -0.5);
     EXPECT_EQ(fit.ticks[4].value, 1.0);
     EXPECT_FALSE(fit.repaired.isEmpty());
+    // One minus sign lost: the side with fewer labels lost it.
+    fit = fitAxis(ticks({2, 0, 2, 4, 6, 8}));
+    ASSERT_TRUE(fit.ok);
+    EXPECT_EQ(fit.ticks[0].value, -2.0);
+    EXPECT_EQ(fit.ticks[5].value, 8.0);
     // One label misread ("8" for "3") among five.
     fit = fitAxis(ticks({1, 2, 8, 4, 5}));
     ASSERT_TRUE(fit.ok);
