@@ -126,6 +126,19 @@ bool ThinLineInk::hueAllows(Colour c, float cover) const {
            across <= kPixelNoise + 0.5f * cover * std::max(hueLength_, 0.3f * lumaStep_);
 }
 
+bool ThinLineInk::hueTurnsAway(const Colour* colours, int count) const {
+    if (count <= 0 || hueLength_ < kGreyHue) return false;
+    float cb = 0, cr = 0;
+    for (int i = 0; i < count; ++i) {
+        cb += blueDifference(colours[i]) - paperCb_;
+        cr += redDifference(colours[i]) - paperCr_;
+    }
+    // A third of the curve's hue on average is a hue to tell by.
+    if (std::hypot(cb, cr) < 0.33f * hueLength_ * float(count)) return false;
+    const auto [along, across] = alongAndAcross(cb, cr);
+    return along <= 0 || across > 0.35f * along;
+}
+
 float ThinLineInk::hueStrength(Colour c) const {
     if (hueLength_ <= 0) return 0;
     return std::hypot(blueDifference(c) - paperCb_, redDifference(c) - paperCr_) / hueLength_;

@@ -80,6 +80,9 @@ public:
     bool hueAgrees(const Colour* around, int count, float ink) const;
     // How strong a colour's hue is against the curve's (0 none, 1 as strong).
     float hueStrength(Colour c) const;
+    // Whether colours whose hue is measurable turn from the curve's (more than about 20
+    // degrees): another colour, however pale. False when their hue is too weak to tell.
+    bool hueTurnsAway(const Colour* colours, int count) const;
 
 private:
     // A hue (chroma less the paper's) along and across the curve's hue.

@@ -19,6 +19,8 @@ namespace {
 // A marker holds pixels at least this covered by the curve colour (the faint edges of other
 // colours' shapes do not make one).
 constexpr float kStrong = 0.5f;
+// A pixel covered this much is inside a marker, off its anti-aliased rim.
+constexpr float kCovered = 0.9f;
 // A template differing from its mirror image by less than this share of its ink is symmetric.
 constexpr double kMirrorDifference = 0.2;
 // Large shapes are looked at in tiles of this side, with this margin around each.
@@ -668,14 +670,21 @@ private:
     bool showsCurveColour(const Shape& s) const {
         if (s.colourInk >= 0.4 * s.ink) return true;
         const auto& runs = labelled_.runs();
-        double strength = 0, count = 0;
+        // The hue of its fully covered pixels (its anti-aliased rim is paler whatever its
+        // colour): full, or clearly turned from the curve's (a neighbouring colour of the
+        // palette, paled by JPEG), it is another colour.
+        std::vector<Colour> inside;
+        double strength = 0;
         for (std::size_t r : s.runs)
             for (int x = runs[r].a; x <= runs[r].b; ++x) {
-                strength += rule_.thinLineInk().hueStrength(
+                if (weights_[runWeights_[r] + std::size_t(x - runs[r].a)] < kCovered) continue;
+                inside.push_back(
                     raster_.pixel(cleanup_.area.left() + x, cleanup_.area.top() + runs[r].y));
-                ++count;
+                strength += rule_.thinLineInk().hueStrength(inside.back());
             }
-        if (strength >= 0.75 * count) return false; // a full hue, not the curve's
+        const double count = double(inside.size());
+        if (count > 0 && strength >= 0.75 * count) return false;
+        if (rule_.thinLineInk().hueTurnsAway(inside.data(), int(inside.size()))) return false;
         const QRect box =
             QRect(QPoint(s.minX - 1, s.minY - 1), QPoint(s.maxX + 1, s.maxY + 1))
                 .intersected(QRect(0, 0, cleanup_.area.width(), cleanup_.area.height()));
