@@ -668,23 +668,25 @@ private:
     // JPEG, its colour blurred into the paper around it: a weak hue, the curve's in proportion
     // to its ink over its box and a pixel around.
     bool showsCurveColour(const Shape& s) const {
-        if (s.colourInk >= 0.4 * s.ink) return true;
         const auto& runs = labelled_.runs();
-        // The hue of its fully covered pixels (its anti-aliased rim is paler whatever its
-        // colour): full, or clearly turned from the curve's (a neighbouring colour of the
-        // palette, paled by JPEG), it is another colour.
+        // The hue of its most covered pixels (its anti-aliased rim is paler whatever its
+        // colour; thin strokes are nowhere fully covered): clearly turned from the curve's (a
+        // neighbouring colour of the palette, JPEG bringing some of its pixels near the
+        // curve's), or full without the curve's colour, it is another colour.
+        const float core = std::min(kCovered, 0.8f * s.peak);
         std::vector<Colour> inside;
         double strength = 0;
         for (std::size_t r : s.runs)
             for (int x = runs[r].a; x <= runs[r].b; ++x) {
-                if (weights_[runWeights_[r] + std::size_t(x - runs[r].a)] < kCovered) continue;
+                if (weights_[runWeights_[r] + std::size_t(x - runs[r].a)] < core) continue;
                 inside.push_back(
                     raster_.pixel(cleanup_.area.left() + x, cleanup_.area.top() + runs[r].y));
                 strength += rule_.thinLineInk().hueStrength(inside.back());
             }
+        if (rule_.thinLineInk().hueTurnsAway(inside.data(), int(inside.size()))) return false;
+        if (s.colourInk >= 0.4 * s.ink) return true;
         const double count = double(inside.size());
         if (count > 0 && strength >= 0.75 * count) return false;
-        if (rule_.thinLineInk().hueTurnsAway(inside.data(), int(inside.size()))) return false;
         const QRect box =
             QRect(QPoint(s.minX - 1, s.minY - 1), QPoint(s.maxX + 1, s.maxY + 1))
                 .intersected(QRect(0, 0, cleanup_.area.width(), cleanup_.area.height()));
