@@ -318,3 +318,42 @@ TEST(Markers, TranslucentMarkersOverlapping) {
     EXPECT_EQ(m.extra, 0);
     EXPECT_LE(m.worst, 0.25);
 }
+
+// Neighbouring colours of a palette (red circles, orange crosses), anti-aliased, through JPEG,
+// and enlarged smoothly by half: each colour gives its own markers only.
+TEST(Markers, NeighbouringColoursStayApart) {
+    constexpr Colour kRed = 0x002827D6, kOrange = 0x000E7FFF;
+    for (const int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        Canvas canvas(420, 260, true);
+        std::vector<QPointF> circles, crosses;
+        for (int i = 0; i < 12; ++i) {
+            circles.emplace_back(25.3 + 32 * i, 90.6 + 40 * std::sin(i * 0.8));
+            crosses.emplace_back(37.7 + 32 * i, 170.4 + 40 * std::cos(i * 0.6));
+        }
+        for (const QPointF& c : circles)
+            canvas.marker(Marker::Circle, true, c.x(), c.y(), 11, kRed);
+        for (const QPointF& c : crosses)
+            canvas.marker(Marker::Cross, false, c.x(), c.y(), 11, kOrange, 1.8);
+        QTemporaryDir dir;
+        Raster raster = kind == 1 ? canvas.finishAsJpeg(60, dir.path()) : canvas.finish();
+        if (kind == 2) {
+            const QImage large =
+                toQImage(raster).scaled(630, 390, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            raster = fromQImage(large.convertToFormat(QImage::Format_RGB32));
+            for (std::vector<QPointF>* list : {&circles, &crosses})
+                for (QPointF& c : *list)
+                    c = QPointF(1.5 * c.x() + 0.25, 1.5 * c.y() + 0.25);
+        }
+        const QRect all(0, 0, raster.width(), raster.height());
+        for (const auto& [colour, truth] :
+             {std::pair(kRed, &circles), std::pair(kOrange, &crosses)}) {
+            const MarkerResult found =
+                findMarkers(raster, recognitionFor(colour, Drawing::AntiAliased), all);
+            const Match m = match(*truth, found.centres);
+            SCOPED_TRACE(m.report);
+            EXPECT_EQ(m.missed, 0);
+            EXPECT_EQ(m.extra, 0);
+        }
+    }
+}
