@@ -668,6 +668,8 @@ private:
     // JPEG, its colour blurred into the paper around it: a weak hue, the curve's in proportion
     // to its ink over its box and a pixel around.
     bool showsCurveColour(const Shape& s) const {
+        // Nearly all of its ink of the curve's colour: the curve's (most markers).
+        if (s.colourInk >= 0.8 * s.ink) return true;
         const auto& runs = labelled_.runs();
         // The hue of its most covered pixels (its anti-aliased rim is paler whatever its
         // colour; thin strokes are nowhere fully covered): clearly turned from the curve's (a
