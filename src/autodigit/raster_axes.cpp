@@ -634,12 +634,20 @@ AxesFound findAxesInRaster(const Raster& raster, LabelReader& reader) {
     std::reverse(rows.begin(), rows.end());
     std::vector<AxisTick> xTicks, yTicks;
     QString xDoubt, yDoubt;
+    // Two labels read by OCR fit any scale, so a misreading of either would go unseen: an axis
+    // needs three.
+    const auto readable = [](const std::vector<AxisTick>& ticks, bool* two) {
+        const bool fits = fitAxis(ticks, kTickError).ok;
+        *two |= fits && ticks.size() == 2;
+        return fits && ticks.size() >= 3;
+    };
+    bool xTwo = false, yTwo = false;
     double xAxisRow = 0, yAxisColumn = 0;
     for (const Line& line : rows) {
         int labelsBottom = -1;
         xTicks = labelledTicks(ink, line, ticksOn(ink, line), reader, &labelsBottom, &xDoubt);
         xAxisRow = (line.from + line.to) / 2.0;
-        if (!fitAxis(xTicks, kTickError).ok) continue;
+        if (!readable(xTicks, &xTwo)) continue;
         // A factor under the labels at the axis's right end (1e6: the labels are millions).
         if (const auto factor =
                 factorIn(ink,
@@ -654,7 +662,7 @@ AxesFound findAxesInRaster(const Raster& raster, LabelReader& reader) {
         // Y counts down the picture: the ticks' positions are rows.
         int labelsEnd = -1;
         yTicks = labelledTicks(ink, line, ticksOn(ink, line), reader, &labelsEnd, &yDoubt);
-        if (!fitAxis(yTicks, kTickError).ok) continue;
+        if (!readable(yTicks, &yTwo)) continue;
         // A factor above the axis's top.
         if (const auto factor = factorIn(ink,
                                          {line.from - int(0.03 * w), line.start - 2 - int(0.1 * h),
@@ -663,26 +671,24 @@ AxesFound findAxesInRaster(const Raster& raster, LabelReader& reader) {
             applyFactor(yTicks, *factor);
         break;
     }
-    // Two labels read by OCR fit any scale, so a misreading of either goes unseen: an axis
-    // needs three.
-    for (auto [ticks, doubt] : {std::pair(&xTicks, &xDoubt), std::pair(&yTicks, &yDoubt)})
-        if (ticks->size() == 2 && doubt->isEmpty()) {
-            ticks->clear();
-            *doubt = QStringLiteral("2");
-        }
+    for (std::vector<AxisTick>* ticks : {&xTicks, &yTicks})
+        if (ticks->size() == 2) ticks->clear();
     AxesFound axes = axesFromTicks(std::move(xTicks), std::move(yTicks), kTickError);
     QStringList doubts;
-    const auto doubtOf = [](const QString& doubt, const char* axis) {
-        return doubt == QLatin1String("2")
-                   ? QStringLiteral("only two labels %1 were read").arg(QLatin1String(axis))
-                   : QStringLiteral("a label %1 read as \"%2\" lost its decimal point")
-                         .arg(QLatin1String(axis), doubt);
+    const auto doubtOf = [](const QString& lost, bool two, const char* axis) {
+        if (!lost.isEmpty())
+            return QStringLiteral("a label %1 read as \"%2\" lost its decimal point")
+                .arg(QLatin1String(axis), lost);
+        return two ? QStringLiteral("only two labels %1 were read").arg(QLatin1String(axis))
+                   : QString();
     };
-    if (!axes.xFound && !xDoubt.isEmpty()) doubts << doubtOf(xDoubt, "under the X axis");
-    if (!axes.yFound && !yDoubt.isEmpty()) doubts << doubtOf(yDoubt, "beside the Y axis");
+    const QString xDoubtText = axes.xFound ? QString() : doubtOf(xDoubt, xTwo, "under the X axis");
+    const QString yDoubtText = axes.yFound ? QString() : doubtOf(yDoubt, yTwo, "beside the Y axis");
+    for (const QString& d : {xDoubtText, yDoubtText})
+        if (!d.isEmpty()) doubts << d;
     // (The other axis's reason stays when it failed otherwise.)
     const bool otherFailed =
-        (xDoubt.isEmpty() && !axes.xFound) || (yDoubt.isEmpty() && !axes.yFound);
+        (xDoubtText.isEmpty() && !axes.xFound) || (yDoubtText.isEmpty() && !axes.yFound);
     if (!doubts.isEmpty())
         axes.reason = doubts.join(QStringLiteral("; ")) +
                       (otherFailed ? QStringLiteral("; ") + axes.reason : QString());
