@@ -1,5 +1,7 @@
 #include "autodigit/curve_tracking.h"
 
+#include "core/round.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -808,7 +810,7 @@ private:
             expected = before->second + (after->second - before->second) *
                                             double(c - before->first) /
                                             double(after->first - before->first);
-        const int band = int(std::lround(usual));
+        const int band = Round(usual);
         const double upper = run.top + (band - 1) / 2.0, lower = run.bottom - (band - 1) / 2.0;
         if (std::abs(upper - expected) <= std::abs(lower - expected))
             run.bottom = run.top + band - 1;

@@ -2,6 +2,7 @@
 
 #include "autodigit/chart_cleanup.h"
 #include "core/colour_table.h"
+#include "core/round.h"
 
 #include <algorithm>
 #include <array>
@@ -353,7 +354,7 @@ std::vector<char> thickParts(const InkGrid& grid, double radius) {
     const std::vector<int> depth = inkDepth(grid);
     // The centres of the discs that fit: the nearest cell outside the ink lies beyond the
     // radius. The distance of every cell from them.
-    const int core = int(std::lround(3 * (radius + 1))), reach = int(std::lround(3 * radius));
+    const int core = Round(3 * (radius + 1)), reach = Round(3 * radius);
     constexpr int kFar = 1 << 29;
     std::vector<int> d(depth.size());
     for (std::size_t i = 0; i < d.size(); ++i)
@@ -1035,8 +1036,7 @@ private:
             found = std::move(tried);
         }
         for (const QPointF& c : found)
-            if (keep.contains(QPoint(int(std::floor(c.x() + 0.5)), int(std::floor(c.y() + 0.5)))))
-                out.push_back(c);
+            if (keep.contains(QPoint(Round(c.x()), Round(c.y())))) out.push_back(c);
     }
 
     // The places, best first, where the template is filled by the ink at least `least`, each
@@ -1298,7 +1298,7 @@ bool besideText(const Raster& raster, const InkRule& rule, QPointF centre, doubl
     };
     bool any = false;
     for (const double at : {-0.25, 0.0, 0.25}) {
-        const int y = int(std::lround(centre.y() + at * size));
+        const int y = Round(centre.y() + at * size);
         if (y < y0 || y > y1) continue;
         const Colour* row = raster.row(y);
         for (int x = x0; x <= x1 && !any; ++x)

@@ -1,5 +1,7 @@
 #include "autodigit/raster_axes.h"
 
+#include "core/round.h"
+
 #include <QTransform>
 #include <dlfcn.h>
 #include <tesseract/baseapi.h>
@@ -64,8 +66,8 @@ QString LabelReader::read(const QImage& grey) {
     for (const int target : {32, 40, 52}) {
         const double exact = double(target) / std::max(1, source.height());
         const double scale = exact >= 2 ? std::min(10, int(exact)) : exact;
-        const QImage big = source.scaled(std::max(1, int(std::lround(source.width() * scale))),
-                                         std::max(1, int(std::lround(source.height() * scale))),
+        const QImage big = source.scaled(std::max(1, Round(source.width() * scale)),
+                                         std::max(1, Round(source.height() * scale)),
                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         constexpr int kMargin = 12;
         QImage framed(big.width() + 2 * kMargin, big.height() + 2 * kMargin,

@@ -270,7 +270,7 @@ void CalibrationPanel::findAxes() {
         message(Msg::FindAxesFound)
             .arg(c.xLeftBottom, c.xRightTop, transferName(true, c.xTransfer), c.yLeftBottom,
                  c.yRightTop, transferName(false, c.yTransfer),
-                 QString::number(std::lround(100 * axes.confidence))) +
+                 QString::number(Round(100 * axes.confidence))) +
         (axes.repaired.isEmpty() ? QString() : QStringLiteral(" (") + axes.repaired + ')'));
 }
 
