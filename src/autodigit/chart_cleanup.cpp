@@ -1,11 +1,11 @@
 #include "autodigit/chart_cleanup.h"
 
 #include "autodigit/pixel_masks.h"
+#include "core/parallel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <thread>
 
 namespace quorvex {
 
@@ -240,17 +240,14 @@ void inkRows(const Raster& raster, const InkRule& rule, const QRect& area, BitPl
                    ink.row(area.top() + j));
     };
     constexpr long long kThreadedPixels = 1 << 22;
-    const int threads = (long long)area.width() * height < kThreadedPixels
-                            ? 1
-                            : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    std::vector<InkRule> rules(std::size_t(threads - 1), rule);
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(rows, std::cref(rules[std::size_t(t - 1)]), height * t / threads,
-                          height * (t + 1) / threads);
-    rows(rule, 0, height / threads);
-    for (std::thread& worker : pool)
-        worker.join();
+    const std::size_t threads =
+        (long long)area.width() * height < kThreadedPixels ? 1 : workerThreads();
+    const std::vector<InkRule> rules(threads - 1, rule);
+    const int parts = int(threads);
+    inParts(threads, [&](std::size_t t) {
+        const int part = int(t);
+        rows(part == 0 ? rule : rules[t - 1], height * part / parts, height * (part + 1) / parts);
+    });
 }
 
 enum Touch : std::uint8_t { Above = 1, Below = 2, Left = 4, Right = 8 };

@@ -9,6 +9,7 @@
 #include "core/atomic_file.h"
 #include "core/messages.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "exchange/project.h"
 #include "image/image_error.h"
 #include "image/image_file.h"
@@ -26,7 +27,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace quorvex {
@@ -756,12 +756,7 @@ int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStre
             err.flush();
         }
     };
-    std::vector<std::thread> workers;
-    for (int j = 1; j < std::min(o.jobs, total); ++j)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
+    inParts(std::size_t(std::max(1, std::min(o.jobs, total))), [&](std::size_t) { work(); });
     if (failures > 0)
         err << "quorvex-digitize: " << failures << " of " << total << " images failed\n";
     return failures > 0 ? 1 : 0;

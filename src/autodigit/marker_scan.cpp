@@ -2,6 +2,7 @@
 
 #include "autodigit/chart_cleanup.h"
 #include "core/colour_table.h"
+#include "core/parallel.h"
 #include "core/round.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <iterator>
 #include <map>
 #include <numeric>
-#include <thread>
 
 namespace quorvex {
 
@@ -451,15 +451,12 @@ public:
             }
         };
         {
-            const std::size_t parts = pixels < kThreadedPixels ? 1 : threadsFor(kThreadedBlobs);
-            std::vector<InkRule> rules(parts - 1, rule_);
-            std::vector<std::thread> pool;
-            for (std::size_t part = 1; part < parts; ++part)
-                pool.emplace_back(weigh, runs.size() * part / parts,
-                                  runs.size() * (part + 1) / parts, std::cref(rules[part - 1]));
-            weigh(0, runs.size() / parts, rule_);
-            for (std::thread& worker : pool)
-                worker.join();
+            const std::size_t parts = pixels < kThreadedPixels ? 1 : workerThreads();
+            const std::vector<InkRule> rules(parts - 1, rule_);
+            inParts(parts, [&](std::size_t part) {
+                weigh(runs.size() * part / parts, runs.size() * (part + 1) / parts,
+                      part == 0 ? rule_ : rules[part - 1]);
+            });
         }
         // The shapes: their boxes, runs and ink.
         std::vector<Shape> shapes(std::size_t(labelled_.count()));
@@ -536,13 +533,8 @@ public:
             const std::size_t parts = threadsFor(shapes_.size());
             std::vector<std::vector<Blob>> blobParts(parts);
             std::vector<std::vector<Window>> restParts(parts);
-            std::vector<std::thread> pool;
-            for (std::size_t part = 1; part < parts; ++part)
-                pool.emplace_back(cut, part, parts, std::ref(blobParts[part]),
-                                  std::ref(restParts[part]));
-            cut(0, parts, blobParts[0], restParts[0]);
-            for (std::thread& worker : pool)
-                worker.join();
+            inParts(parts,
+                    [&](std::size_t part) { cut(part, parts, blobParts[part], restParts[part]); });
             for (std::size_t part = 0; part < parts; ++part) {
                 std::move(blobParts[part].begin(), blobParts[part].end(),
                           std::back_inserter(blobs));
@@ -588,12 +580,7 @@ public:
         };
         const std::size_t parts = threadsFor(blobs.size());
         std::vector<std::vector<QPointF>> found(parts);
-        std::vector<std::thread> pool;
-        for (std::size_t part = 1; part < parts; ++part)
-            pool.emplace_back(judge, part, parts, std::ref(found[part]));
-        judge(0, parts, found[0]);
-        for (std::thread& worker : pool)
-            worker.join();
+        inParts(parts, [&](std::size_t part) { judge(part, parts, found[part]); });
         std::vector<QPointF> centres;
         for (const std::vector<QPointF>& part : found)
             centres.insert(centres.end(), part.begin(), part.end());
@@ -842,7 +829,7 @@ private:
 
     // How many threads share the work on this many shapes or blobs.
     static std::size_t threadsFor(std::size_t count) {
-        return count < kThreadedBlobs ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        return count < kThreadedBlobs ? 1 : workerThreads();
     }
 
     // Whether a blob is about one marker's size.
