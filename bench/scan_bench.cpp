@@ -94,12 +94,8 @@ const bench::Register scanDistance("scan_distance", [] {
 const bench::Register scanGrid("scan_grid",
                                [] { scanBenchmark("scan_grid", RecognitionMode::Exact, true); });
 
-// A real chart at 10000 x 8000, drawn anti-aliased: black axes through the middle with tick
-// marks and tick labels, a black grid every 400 pixels, a legend box with line samples and
-// labels, and two black curves. The distance scan leaves out lines, ticks, text and legend and
-// follows one curve; the baseline is the plain pass of the benchmarks above.
-Raster realChart() {
-    const int width = 10000, height = 8000;
+// A white picture with a black grid every 400 pixels, drawn anti-aliased.
+QImage gridCanvas(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -109,6 +105,18 @@ Raster realChart() {
         p.drawLine(QPointF(x, 0), QPointF(x, height));
     for (int y = 400; y < height; y += 400)
         p.drawLine(QPointF(0, y), QPointF(width, y));
+    return image;
+}
+
+// A real chart at 10000 x 8000, drawn anti-aliased: black axes through the middle with tick
+// marks and tick labels, a black grid every 400 pixels, a legend box with line samples and
+// labels, and two black curves. The distance scan leaves out lines, ticks, text and legend and
+// follows one curve; the baseline is the plain pass of the benchmarks above.
+Raster realChart() {
+    const int width = 10000, height = 8000;
+    QImage image = gridCanvas(width, height);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 6));
     p.drawLine(QPointF(0, height / 2.0), QPointF(width, height / 2.0));
     p.drawLine(QPointF(width / 2.0, 0), QPointF(width / 2.0, height));
@@ -187,15 +195,9 @@ const bench::Register scanReal("scan_real", [] {
 // markers scan finds each; the baseline is the plain pass of the benchmarks above.
 Raster scatterChart(std::vector<QPointF>& centres) {
     const int width = 10000, height = 8000;
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = gridCanvas(width, height);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 2));
-    for (int x = 400; x < width; x += 400)
-        p.drawLine(QPointF(x, 0), QPointF(x, height));
-    for (int y = 400; y < height; y += 400)
-        p.drawLine(QPointF(0, y), QPointF(width, y));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x1F, 0x77, 0xB4));
     std::uint32_t seed = 12345;
