@@ -52,6 +52,10 @@ constexpr std::size_t kTemplateSamples = 256;
 // A marker more in a blob must bring the picture of the markers closer to the ink by at least
 // this share of a marker's ink.
 constexpr double kMinGain = 0.15;
+// Splitting a marker in two must bring the picture closer by at least this share of a marker's
+// ink (less than for a marker more: two markers a pixel or two apart leave little ink beside
+// one, and the template, an average, never quite fits either of them).
+constexpr double kMinSplitGain = 0.08;
 // How alike a blob of one marker's size and the template must be (shared ink over all ink):
 // less alike, it is a letter or a piece of something else.
 constexpr double kMinLikeness = 0.45;
@@ -559,13 +563,24 @@ public:
                  ++i) {
                 const Blob& blob = blobs[i];
                 if (blob.ink < 0.35 * singleInk_ || blob.size() < 0.5 * size) continue; // noise
-                if (isSingle(blob, size) &&
-                    (spreadsLikeTemplate(blob) ||
-                     likeness(blob.grid, blob.centroid()) >= kMinLikeness)) {
-                    out.push_back(singleCentre(blob));
-                    continue;
-                }
                 const QRect keep(blob.grid.left, blob.grid.top, blob.grid.width, blob.grid.height);
+                if (isSingle(blob, size)) {
+                    if (spreadsLikeTemplate(blob)) {
+                        out.push_back(singleCentre(blob));
+                        continue;
+                    }
+                    // A marker's size, spread otherwise: one marker drawn unevenly (JPEG) or
+                    // two drawn a pixel or two apart, which the fit tells apart.
+                    if (likeness(blob.grid, blob.centroid()) >= kMinLikeness) {
+                        std::vector<QPointF> fitted;
+                        fitTemplate(blob.grid, keep, fitted);
+                        if (fitted.size() > 1)
+                            out.insert(out.end(), fitted.begin(), fitted.end());
+                        else
+                            out.push_back(singleCentre(blob));
+                        continue;
+                    }
+                }
                 fitTemplate(blob.grid, keep, out);
             }
             for (std::size_t i = rest.size() * part / parts; i < rest.size() * (part + 1) / parts;
@@ -947,11 +962,12 @@ private:
     // The centre of a single marker, as the centres of ink the template fits give them.
     QPointF singleCentre(const Blob& blob) const { return blob.centroid(); }
 
-    // Whether a blob's ink spreads about its centre as the single markers' does (then it is
-    // one of them without a closer look).
+    // Whether a blob holds about a single marker's ink, spread about its centre as theirs is
+    // (then it is one of them without a closer look).
     bool spreadsLikeTemplate(const Blob& blob) const {
         const double scale = kSpreadLikeness * (templateSpread_[0] + templateSpread_[1]) / 2;
-        return std::abs(blob.spreadX - templateSpread_[0]) <= scale &&
+        return std::abs(blob.ink - singleInk_) <= kSpreadLikeness * singleInk_ &&
+               std::abs(blob.spreadX - templateSpread_[0]) <= scale &&
                std::abs(blob.spreadY - templateSpread_[1]) <= scale &&
                std::abs(blob.spreadXY - templateSpread_[2]) <= scale;
     }
@@ -992,7 +1008,9 @@ private:
         std::vector<QPointF> found = bestPlaces(ink, kMinMatch, {});
         if (found.empty()) return;
         settle(ink, found);
-        // Markers hidden in the ink the others leave unexplained.
+        // Markers hidden in the ink the others leave unexplained: one more where the ink left
+        // holds a marker's, or else one marker taken for two drawn a pixel or two apart (the
+        // ink left then lies on both sides of it, too little for a marker of its own).
         for (int added = 0; added < int(found.size()) + 2; ++added) {
             InkGrid left = ink;
             const InkGrid covered = picture(found, QRect(ink.left, ink.top, ink.width, ink.height));
@@ -1004,26 +1022,82 @@ private:
             }
             // Another marker could bring the picture no closer than the ink left over.
             if (unexplained < kMinGain * singleInk_) break;
-            const std::vector<QPointF> more =
-                bestPlaces(left, 0.1, found, 1, 0.5 * kMinGain * singleInk_);
-            if (more.empty()) break;
-            // Little ink left where it would be: the others, moved, might explain it.
-            double within = 0;
-            const QRect reach = reachOf(more.front());
-            for (int y = reach.top(); y <= reach.bottom(); ++y)
-                for (int x = reach.left(); x <= reach.right(); ++x)
-                    within += left.at(x, y);
-            if (within < 0.5 * kMinGain * singleInk_) break;
-            const QRect around = reachOf(more.front()).adjusted(-r, -r, r, r);
-            const double before = misfit(ink, found, around);
-            std::vector<QPointF> tried = found;
-            tried.push_back(more.front());
-            settle(ink, tried);
-            if (before - misfit(ink, tried, around) < kMinGain * singleInk_) break;
-            found = std::move(tried);
+            std::optional<std::vector<QPointF>> better = withOneMore(ink, left, found);
+            if (!better) better = withOneSplit(ink, left, found);
+            if (!better) break;
+            found = std::move(*better);
         }
         for (const QPointF& c : found)
             if (keep.contains(QPoint(Round(c.x()), Round(c.y())))) out.push_back(c);
+    }
+
+    // The markers with one more where the ink left unexplained (`left`) holds one, if that
+    // brings their picture closer to the ink by a good part of a marker.
+    std::optional<std::vector<QPointF>> withOneMore(const InkGrid& ink, const InkGrid& left,
+                                                    const std::vector<QPointF>& found) const {
+        const std::vector<QPointF> more =
+            bestPlaces(left, 0.1, found, 1, 0.5 * kMinGain * singleInk_);
+        if (more.empty()) return std::nullopt;
+        // Little ink left where it would be: the others, moved, might explain it.
+        double within = 0;
+        const QRect reach = reachOf(more.front());
+        for (int y = reach.top(); y <= reach.bottom(); ++y)
+            for (int x = reach.left(); x <= reach.right(); ++x)
+                within += left.at(x, y);
+        if (within < 0.5 * kMinGain * singleInk_) return std::nullopt;
+        std::vector<QPointF> tried = found;
+        tried.push_back(more.front());
+        return closerBy(ink, found, std::move(tried), reach, kMinGain);
+    }
+
+    // The markers with the one that leaves the most ink unexplained around it split in two, a
+    // pixel to either side along the line that ink lies on, if that (settled) brings their
+    // picture closer to the ink by a good part of a marker.
+    std::optional<std::vector<QPointF>> withOneSplit(const InkGrid& ink, const InkGrid& left,
+                                                     const std::vector<QPointF>& found) const {
+        std::size_t most = 0;
+        double mostInk = 0;
+        std::array<double, 3> moments{}; // of the ink left around it: xx, yy, xy
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const QRect reach = reachOf(found[i]);
+            double sum = 0;
+            std::array<double, 3> m{};
+            for (int y = reach.top(); y <= reach.bottom(); ++y)
+                for (int x = reach.left(); x <= reach.right(); ++x) {
+                    const double w = left.at(x, y), dx = x - found[i].x(), dy = y - found[i].y();
+                    sum += w;
+                    m[0] += w * dx * dx;
+                    m[1] += w * dy * dy;
+                    m[2] += w * dx * dy;
+                }
+            if (sum > mostInk) {
+                mostInk = sum;
+                most = i;
+                moments = m;
+            }
+        }
+        if (mostInk < kMinGain * singleInk_) return std::nullopt;
+        // The direction of the larger spread of that ink.
+        const double angle = 0.5 * std::atan2(2 * moments[2], moments[0] - moments[1]);
+        const QPointF step(std::cos(angle), std::sin(angle));
+        std::vector<QPointF> tried = found;
+        tried[most] = found[most] - step;
+        tried.push_back(found[most] + step);
+        return closerBy(ink, found, std::move(tried), reachOf(found[most]), kMinSplitGain);
+    }
+
+    // `tried`, settled, when its picture is closer to the ink than that of `found` around
+    // `reach` by at least `gain` of a marker's ink.
+    std::optional<std::vector<QPointF>> closerBy(const InkGrid& ink,
+                                                 const std::vector<QPointF>& found,
+                                                 std::vector<QPointF> tried, const QRect& reach,
+                                                 double gain) const {
+        const int r = template_.width / 2;
+        const QRect around = reach.adjusted(-r, -r, r, r);
+        const double before = misfit(ink, found, around);
+        settle(ink, tried);
+        if (before - misfit(ink, tried, around) < gain * singleInk_) return std::nullopt;
+        return tried;
     }
 
     // The places, best first, where the template is filled by the ink at least `least`, each

@@ -157,8 +157,9 @@ TEST(Markers, EveryShapeIsFoundAtItsCentre) {
             }
 }
 TEST(Markers, TouchingAndOverlappingMarkersAreToldApart) {
-    // Pairs at 0.8 and 0.5 of a marker apart, and clusters of three, among single markers that
-    // show the marker's size and shape.
+    // Pairs at 0.8, 0.5 and 0.17 of a marker apart (the last drawn as one shape a little longer
+    // than a marker), and clusters of three, among single markers that show the marker's size
+    // and shape.
     const struct {
         Marker kind;
         bool filled;
@@ -181,6 +182,8 @@ TEST(Markers, TouchingAndOverlappingMarkersAreToldApart) {
             group({200.2, 100.4}, {{0, 0}, {0, 0.8}});
             group({60.6, 170.3}, {{0, 0}, {0.8, 0}, {0.4, 0.7}});
             group({180.1, 170.8}, {{0, 0}, {0.7, 0.2}, {1.4, 0.4}});
+            group({280.3, 100.6}, {{0, 0}, {0.17, 0.02}});
+            group({290.8, 170.2}, {{0, 0}, {0.1, 0.13}});
             Canvas canvas(340, 230, true);
             for (const QPointF& c : truth)
                 canvas.marker(shape.kind, shape.filled, c.x(), c.y(), size, kMarkerRed);
