@@ -88,7 +88,20 @@ struct Canvas {
     // pixel centre (x, y). Filled shapes are brushed without a pen; hollow ones are drawn with
     // a pen of `stroke` pixels and round joins, so that the outline reaches as far on every
     // side; the strokes +, x and * with flat ends.
-    enum class Marker { Circle, Square, Diamond, Triangle, Plus, Cross, Star };
+    // The regular shapes (a pentagon, a five-pointed star, an equilateral triangle, each with
+    // a corner up, `size` wide) are centred on the centre of their circle instead.
+    enum class Marker {
+        Circle,
+        Square,
+        Diamond,
+        Triangle,
+        Plus,
+        Cross,
+        Star,
+        Pentagon,
+        FivePointStar,
+        EquilateralTriangle
+    };
     void marker(Marker kind, bool filled, double x, double y, double size, Colour c,
                 double stroke = 1.5) {
         const QPointF centre(x + 0.5, y + 0.5);
@@ -131,6 +144,27 @@ struct Canvas {
             path.moveTo(to(0, -h));
             path.lineTo(to(0, h));
             break;
+        case Marker::Pentagon:
+        case Marker::FivePointStar:
+        case Marker::EquilateralTriangle: {
+            const int corners = kind == Marker::EquilateralTriangle ? 3 : 5;
+            const bool star = kind == Marker::FivePointStar;
+            const int steps = star ? 2 * corners : corners;
+            // The circle's radius: the widest corners are 2 h apart.
+            const double outer = h / std::sin(2 * M_PI / corners);
+            for (int k = 0; k < steps; ++k) {
+                // A star's inner corners lie on a circle 0.382 of the outer one.
+                const double radius = star && k % 2 ? 0.382 * outer : outer;
+                const double angle = 2 * M_PI * k / steps;
+                const QPointF at = to(radius * std::sin(angle), -radius * std::cos(angle));
+                if (k == 0)
+                    path.moveTo(at);
+                else
+                    path.lineTo(at);
+            }
+            path.closeSubpath();
+            break;
+        }
         case Marker::Plus:
             path.moveTo(to(-h, 0));
             path.lineTo(to(h, 0));

@@ -24,6 +24,9 @@ constexpr float kStrong = 0.5f;
 constexpr float kCovered = 0.9f;
 // A template differing from its mirror image by less than this share of its ink is symmetric.
 constexpr double kMirrorDifference = 0.2;
+// A marker's spreads across and down differ by less than this share of their sum when it
+// spreads alike in every direction.
+constexpr double kEvenSpread = 0.05;
 // Large shapes are looked at in tiles of this side, with this margin around each.
 constexpr int kTile = 1024;
 constexpr int kWindowMargin = 48;
@@ -955,8 +958,20 @@ private:
                 }
             return all > 0 && differ < kMirrorDifference * all;
         };
-        if (mirrored(true)) outlineOffset_.setX(0);
-        if (mirrored(false)) outlineOffset_.setY(0);
+        const bool across = mirrored(true), down = mirrored(false);
+        if (across) outlineOffset_.setX(0);
+        if (down) outlineOffset_.setY(0);
+        // A marker its own mirror image one way only, whose ink spreads alike in every
+        // direction (its spreads across and down equal, none along a diagonal), is drawn
+        // around its centre of ink: a triangle of equal sides, a pentagon, a five-pointed star
+        // are drawn around the centre of their circle, not the middle of their box. (A
+        // triangle as high as wide, drawn around the middle of its box, spreads a seventh more
+        // down than across.)
+        const double spread = templateSpread_[0] + templateSpread_[1];
+        if (across != down && spread > 0 &&
+            std::abs(templateSpread_[0] - templateSpread_[1]) <= kEvenSpread * spread &&
+            std::abs(templateSpread_[2]) <= kEvenSpread * spread)
+            outlineOffset_ = QPointF();
     }
 
     // The centre of a single marker, as the centres of ink the template fits give them.

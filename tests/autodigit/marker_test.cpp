@@ -112,6 +112,21 @@ QPointF drawnCentre(const Raster& raster, QPointF around, int reach) {
     return QPointF((left + right) / 2.0, (top + bottom) / 2.0);
 }
 
+// The centre of the pixels drawn around a point: where a crisp drawing put a regular shape
+// (drawn around the centre of its circle).
+QPointF drawnCentreOfInk(const Raster& raster, QPointF around, int reach) {
+    double sx = 0, sy = 0, n = 0;
+    for (int y = int(around.y()) - reach; y <= int(around.y()) + reach; ++y)
+        for (int x = int(around.x()) - reach; x <= int(around.x()) + reach; ++x)
+            if (x >= 0 && y >= 0 && x < raster.width() && y < raster.height() &&
+                raster.pixel(x, y) != 0x00FFFFFF) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    return n > 0 ? QPointF(sx / n, sy / n) : around;
+}
+
 } // namespace
 
 TEST(Markers, EveryShapeIsFoundAtItsCentre) {
@@ -119,10 +134,21 @@ TEST(Markers, EveryShapeIsFoundAtItsCentre) {
         Marker kind;
         bool filled;
     } shapes[] = {
-        {Marker::Circle, true},   {Marker::Circle, false},   {Marker::Square, true},
-        {Marker::Square, false},  {Marker::Diamond, true},   {Marker::Diamond, false},
-        {Marker::Triangle, true}, {Marker::Triangle, false}, {Marker::Plus, false},
-        {Marker::Cross, false},   {Marker::Star, false},
+        {Marker::Circle, true},
+        {Marker::Circle, false},
+        {Marker::Square, true},
+        {Marker::Square, false},
+        {Marker::Diamond, true},
+        {Marker::Diamond, false},
+        {Marker::Triangle, true},
+        {Marker::Triangle, false},
+        {Marker::Plus, false},
+        {Marker::Cross, false},
+        {Marker::Star, false},
+        {Marker::Pentagon, true},
+        {Marker::FivePointStar, true},
+        {Marker::EquilateralTriangle, true},
+        {Marker::EquilateralTriangle, false},
     };
     const int sizes[] = {5, 9, 13, 21};
     const Drawing drawings[] = {Drawing::Crisp, Drawing::AntiAliased, Drawing::Jpeg};
@@ -138,9 +164,13 @@ TEST(Markers, EveryShapeIsFoundAtItsCentre) {
                 for (const QPointF& c : truth)
                     canvas.marker(shape.kind, shape.filled, c.x(), c.y(), size, kBlue, stroke);
                 const Raster raster = finish(canvas, drawing);
+                const bool regular = shape.kind == Marker::Pentagon ||
+                                     shape.kind == Marker::FivePointStar ||
+                                     shape.kind == Marker::EquilateralTriangle;
                 if (crisp)
                     for (QPointF& c : truth)
-                        c = drawnCentre(raster, c, size);
+                        c = regular ? drawnCentreOfInk(raster, c, size)
+                                    : drawnCentre(raster, c, size);
                 const MarkerResult found =
                     findMarkers(raster, recognitionFor(kBlue, drawing),
                                 QRect(0, 0, raster.width(), raster.height()));
@@ -152,7 +182,13 @@ TEST(Markers, EveryShapeIsFoundAtItsCentre) {
                 EXPECT_EQ(m.missed, 0);
                 EXPECT_EQ(m.extra, 0);
                 // JPEG leaves little of the point of a 5-pixel triangle drawn with a 1-pixel pen.
-                EXPECT_LE(m.worst, size == 5 && drawing == Drawing::Jpeg ? 0.35 : 0.25);
+                // A regular shape drawn crisp, or 5 pixels wide, is too ragged to show that its
+                // ink spreads evenly about its centre: the middle of its box is taken, up to a
+                // pixel off.
+                const double near = regular && (crisp || size == 5)         ? 1.0
+                                    : size == 5 && drawing == Drawing::Jpeg ? 0.35
+                                                                            : 0.25;
+                EXPECT_LE(m.worst, near);
                 EXPECT_NEAR(found.size, size, 2);
             }
 }
