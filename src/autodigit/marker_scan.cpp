@@ -1467,12 +1467,22 @@ MarkerResult findMarkers(const Raster& raster, const Recognition& recognition, c
     if (area.isEmpty()) return {};
     const InkRule rule(raster, recognition, area);
     MarkerResult found = markersIn(raster, rule, area, size);
-    // A legend's samples are no points.
-    const double markerSize = found.size;
-    found.centres.erase(
-        std::remove_if(found.centres.begin(), found.centres.end(),
-                       [&](QPointF c) { return besideText(raster, rule, c, markerSize); }),
-        found.centres.end());
+    // A legend's samples are no points. (Each marker's neighbourhood is read from memory
+    // afresh: a few threads share the markers, each with its own copy of the rule.)
+    const std::vector<QPointF>& centres = found.centres;
+    std::vector<char> sample(centres.size(), 0);
+    const std::size_t parts = centres.size() < kThreadedBlobs ? 1 : workerThreads();
+    const std::vector<InkRule> rules(parts - 1, rule);
+    inParts(parts, [&](std::size_t part) {
+        const InkRule& own = part == 0 ? rule : rules[part - 1];
+        for (std::size_t i = centres.size() * part / parts; i < centres.size() * (part + 1) / parts;
+             ++i)
+            sample[i] = besideText(raster, own, centres[i], found.size);
+    });
+    std::vector<QPointF> points;
+    for (std::size_t i = 0; i < centres.size(); ++i)
+        if (!sample[i]) points.push_back(centres[i]);
+    found.centres = std::move(points);
     return found;
 }
 
