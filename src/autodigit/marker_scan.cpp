@@ -117,6 +117,7 @@ struct Blob {
     float peak = 0;
     int minX = 1 << 30, maxX = -(1 << 30), minY = 1 << 30, maxY = -(1 << 30); // all its ink
     int outlineWidth = 0, outlineHeight = 0; // of the pixels it covers half at least
+    int cutFrom = -1;                        // the shape whose thick part it is, if it is one
     // The size of its outline (where anti-aliasing passes half coverage) in whole pixels.
     int size() const { return std::max(outlineWidth, outlineHeight); }
 
@@ -507,6 +508,18 @@ public:
         // of a scatter plot, and no place for a line through a marker. A few threads take a
         // share of the shapes each; their blobs are put together in order.
         const int usual = shapeSize();
+        // A window of a shape, whole: one blob, or a window looked at as it is.
+        const auto whole = [](const Shape& shape, InkGrid& grid, const QRect& keep,
+                              std::vector<Blob>& blobsOut, std::vector<Window>& restOut) {
+            if (grid.width * grid.height <= kBlobCells) {
+                Blob blob;
+                blob.grid = std::move(grid);
+                blob.measure();
+                blobsOut.push_back(std::move(blob));
+            } else {
+                restOut.push_back({&shape, keep});
+            }
+        };
         const auto cut = [&](std::size_t part, std::size_t parts, std::vector<Blob>& blobsOut,
                              std::vector<Window>& restOut) {
             for (std::size_t i = shapes_.size() * part / parts;
@@ -521,17 +534,13 @@ public:
                     if (!pieces.empty()) {
                         for (Blob& piece : pieces) {
                             const QPointF c = piece.centroid();
+                            piece.cutFrom = int(i);
                             if (keep.contains(
                                     QPoint(int(std::floor(c.x())), int(std::floor(c.y())))))
                                 blobsOut.push_back(std::move(piece));
                         }
-                    } else if (grid.width * grid.height <= kBlobCells) {
-                        Blob blob;
-                        blob.grid = std::move(grid);
-                        blob.measure();
-                        blobsOut.push_back(std::move(blob));
                     } else {
-                        restOut.push_back({&shape, keep});
+                        whole(shape, grid, keep, blobsOut, restOut);
                     }
                 });
             }
@@ -558,6 +567,24 @@ public:
         if (singles.empty()) return result;
         buildTemplate(blobs, singles);
         if (templateSquares_ <= 0) return result;
+        // Hollow markers have no thick parts: where their strokes overlap, they look thick, and
+        // a marker touching them would be taken for a line. Their shapes are looked at whole.
+        if (hollow()) {
+            std::vector<int> cutShapes;
+            for (const Blob& blob : blobs)
+                if (blob.cutFrom >= 0) cutShapes.push_back(blob.cutFrom);
+            std::sort(cutShapes.begin(), cutShapes.end());
+            cutShapes.erase(std::unique(cutShapes.begin(), cutShapes.end()), cutShapes.end());
+            blobs.erase(std::remove_if(blobs.begin(), blobs.end(),
+                                       [](const Blob& blob) { return blob.cutFrom >= 0; }),
+                        blobs.end());
+            for (int i : cutShapes) {
+                const Shape& shape = shapes_[std::size_t(i)];
+                forWindows(shape, kWindowMargin, [&](InkGrid& grid, const QRect& keep) {
+                    whole(shape, grid, keep, blobs, rest);
+                });
+            }
+        }
 
         // The blobs and windows are judged a share each by a few threads (they only read what
         // is shared), their centres put together in order.
@@ -972,6 +999,15 @@ private:
             std::abs(templateSpread_[0] - templateSpread_[1]) <= kEvenSpread * spread &&
             std::abs(templateSpread_[2]) <= kEvenSpread * spread)
             outlineOffset_ = QPointF();
+    }
+
+    // Whether the template is a hollow marker's: little ink at its centre of ink, beside
+    // strokes fully covered.
+    bool hollow() const {
+        const float strongest =
+            *std::max_element(template_.weights.begin(), template_.weights.end());
+        return template_.at(pixelOf(templateCentre_.x()), pixelOf(templateCentre_.y())) <
+               0.5f * strongest;
     }
 
     // The centre of a single marker, as the centres of ink the template fits give them.

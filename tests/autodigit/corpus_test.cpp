@@ -3,10 +3,12 @@
 #include "autodigit/command_line.h"
 #include "charts.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointF>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -39,32 +41,33 @@ QStringList argumentsFor(const Chart& chart, int curveIndex, int indent) {
     const QJsonObject curve = chart.json["curves"].toArray()[curveIndex].toObject();
     const auto lb = c["pixel_left_bottom"].toArray(), rt = c["pixel_right_top"].toArray();
     auto num = [](double v) { return QString::number(v, 'g', 17); };
-    QStringList args{chartFile(chart.json["image"].toString().toLatin1().constData()),
-                     "--corners",
-                     QString("%1,%2,%3,%4")
-                         .arg(lb[0].toInt())
-                         .arg(lb[1].toInt())
-                         .arg(rt[0].toInt())
-                         .arg(rt[1].toInt()),
-                     "--values",
-                     QStringList{num(c["x_left_bottom"].toDouble()),
-                                 num(c["y_left_bottom"].toDouble()),
-                                 num(c["x_right_top"].toDouble()), num(c["y_right_top"].toDouble())}
-                         .join(','),
-                     "--x-scale",
-                     QString::number(c["x_transfer"].toInt()),
-                     "--y-scale",
-                     QString::number(c["y_transfer"].toInt()),
-                     "--colour",
-                     curve["colour"].toString(),
-                     "--area",
-                     QString("%1,%2,%3,%4")
-                         .arg(area["left"].toInt())
-                         .arg(area["top"].toInt())
-                         .arg(area["right"].toInt())
-                         .arg(area["bottom"].toInt()),
-                     "--indent",
-                     QString::number(indent)};
+    const QString image = chart.json["image"].toString();
+    QStringList args{
+        QFileInfo(image).isAbsolute() ? image : chartFile(image.toLatin1().constData()),
+        "--corners",
+        QString("%1,%2,%3,%4")
+            .arg(lb[0].toInt())
+            .arg(lb[1].toInt())
+            .arg(rt[0].toInt())
+            .arg(rt[1].toInt()),
+        "--values",
+        QStringList{num(c["x_left_bottom"].toDouble()), num(c["y_left_bottom"].toDouble()),
+                    num(c["x_right_top"].toDouble()), num(c["y_right_top"].toDouble())}
+            .join(','),
+        "--x-scale",
+        QString::number(c["x_transfer"].toInt()),
+        "--y-scale",
+        QString::number(c["y_transfer"].toInt()),
+        "--colour",
+        curve["colour"].toString(),
+        "--area",
+        QString("%1,%2,%3,%4")
+            .arg(area["left"].toInt())
+            .arg(area["top"].toInt())
+            .arg(area["right"].toInt())
+            .arg(area["bottom"].toInt()),
+        "--indent",
+        QString::number(indent)};
     return args;
 }
 
@@ -337,24 +340,77 @@ TEST(CommandLine, HelpVersionAndAnEmptyResult) {
     }
 }
 
+// The chart enlarged `factor` times (smoothly) into `folder`: its corner pixels and area moved
+// with it, the values at the new corners those the old calibration gives them (linear axes).
+Chart enlarged(const Chart& chart, double factor, const QString& folder) {
+    const QString name = chart.json["image"].toString();
+    QImage image(chartFile(name.toLatin1().constData()));
+    image = image.scaled(int(std::lround(image.width() * factor)),
+                         int(std::lround(image.height() * factor)), Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
+    Chart out = chart;
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!image.save(path)) return {};
+    out.json["image"] = path;
+    const QJsonObject c = chart.calibration();
+    QJsonObject scaled = c;
+    // A pixel's centre at p lies at (p + 0.5) * factor - 0.5 in the enlarged picture.
+    const auto to = [factor](double p) { return (p + 0.5) * factor - 0.5; };
+    const auto back = [factor](double q) { return (q + 0.5) / factor - 0.5; };
+    const auto lb = c["pixel_left_bottom"].toArray(), rt = c["pixel_right_top"].toArray();
+    const auto value = [](double p, double p0, double p1, double v0, double v1) {
+        return v0 + (p - p0) * (v1 - v0) / (p1 - p0);
+    };
+    const int left = int(std::lround(to(lb[0].toInt()))),
+              bottom = int(std::lround(to(lb[1].toInt())));
+    const int right = int(std::lround(to(rt[0].toInt()))),
+              top = int(std::lround(to(rt[1].toInt())));
+    scaled["pixel_left_bottom"] = QJsonArray{left, bottom};
+    scaled["pixel_right_top"] = QJsonArray{right, top};
+    for (const char* axis : {"x", "y"}) {
+        const bool x = axis[0] == 'x';
+        const double p0 = (x ? lb[0] : lb[1]).toInt(), p1 = (x ? rt[0] : rt[1]).toInt();
+        const QString low = QString(axis) + "_left_bottom", high = QString(axis) + "_right_top";
+        const double v0 = c[low].toDouble(), v1 = c[high].toDouble();
+        scaled[low] = value(back(x ? left : bottom), p0, p1, v0, v1);
+        scaled[high] = value(back(x ? right : top), p0, p1, v0, v1);
+    }
+    out.json["calibration"] = scaled;
+    QJsonObject area = chart.json["area"].toObject();
+    for (const char* side : {"left", "top", "right", "bottom"})
+        area[side] = int(std::lround(to(area[side].toInt())));
+    out.json["area"] = area;
+    return out;
+}
+
 // A scatter plot of five series (filled circles and triangles, hollow squares, + and x, several
 // touching or lying on one another): a point per marker. The renderer rounded the markers'
 // places to whole or half pixels, up to a pixel from their true centres (circles half a pixel
-// down and right on average), so the centres are held to a pixel; markers drawn within about
-// 2 pixels of another show as one.
+// down and right on average), so the centres are held to a pixel. Markers drawn a pixel or two
+// apart are told apart; two plus signs 0.4 pixels apart, drawn on the same pixels, show as one.
+// The same chart enlarged one and a half times (strokes thicker, edges smoothed): the same.
 TEST(Corpus, ScatterMarkers) {
     const Chart chart = loadChart("scatter_shapes.json");
     ASSERT_FALSE(chart.json.isEmpty());
+    ASSERT_EQ(chart.calibration()["x_transfer"].toInt() + chart.calibration()["y_transfer"].toInt(),
+              0);
+    QTemporaryDir folder;
+    const Chart larger = enlarged(chart, 1.5, folder.path());
+    ASSERT_FALSE(larger.json.isEmpty());
     const struct {
         int curve;
-        double found;
-    } cases[] = {{0, 0.95}, {1, 0.95}, {2, 0.92}, {3, 0.93}, {4, 1.0}};
+        double found, foundLarger;
+    } cases[] = {{0, 1.0, 1.0}, {1, 1.0, 0.95}, {2, 1.0, 1.0}, {3, 0.93, 0.87}, {4, 1.0, 1.0}};
     for (const auto& c : cases) {
-        const MarkerAccuracy a =
-            measureMarkers(chart, c.curve, {"--mode", "markers", "--tolerance", "25"});
         SCOPED_TRACE(c.curve);
+        const QStringList options{"--mode", "markers", "--tolerance", "25"};
+        const MarkerAccuracy a = measureMarkers(chart, c.curve, options);
         EXPECT_GE(a.found, c.found);
         EXPECT_EQ(a.extra, 0);
         EXPECT_LT(a.rmsPixels, 1.0);
+        const MarkerAccuracy b = measureMarkers(larger, c.curve, options);
+        EXPECT_GE(b.found, c.foundLarger);
+        EXPECT_EQ(b.extra, 0);
+        EXPECT_LT(b.rmsPixels, 1.5);
     }
 }

@@ -235,6 +235,30 @@ TEST(Markers, TouchingAndOverlappingMarkersAreToldApart) {
         }
 }
 
+TEST(Markers, HollowMarkersOnOneAnother) {
+    // Hollow squares with thick strokes: two 3 pixels apart, their strokes drawn on one another
+    // as thick as a filled marker's middle, and a third touching them, among single ones.
+    for (Drawing drawing : {Drawing::AntiAliased, Drawing::Jpeg}) {
+        SCOPED_TRACE(int(drawing));
+        std::vector<QPointF> truth;
+        for (int i = 0; i < 8; ++i)
+            truth.emplace_back(30.3 + 40 * i, 30.6 + (i % 3) * 0.3);
+        for (const QPointF& c : {QPointF(60.7, 100.3), QPointF(63.8, 104.5), QPointF(66.6, 120.5)})
+            truth.push_back(c);
+        Canvas canvas(340, 160, true);
+        for (const QPointF& c : truth)
+            canvas.marker(Marker::Square, false, c.x(), c.y(), 19, kMarkerRed, 3);
+        const Raster raster = finish(canvas, drawing);
+        const MarkerResult found = findMarkers(raster, recognitionFor(kMarkerRed, drawing),
+                                               QRect(0, 0, raster.width(), raster.height()));
+        const Match m = match(truth, found.centres);
+        SCOPED_TRACE(m.report);
+        EXPECT_EQ(m.missed, 0);
+        EXPECT_EQ(m.extra, 0);
+        EXPECT_LE(m.worst, 1.0);
+    }
+}
+
 TEST(Markers, LinesThroughMarkersGiveNoPoints) {
     // A series joined by a line (lines and points), and markers with error bars and caps: one
     // point per marker, on it.
