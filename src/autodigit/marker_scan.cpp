@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -24,6 +26,8 @@ constexpr float kStrong = 0.5f;
 constexpr float kCovered = 0.9f;
 // A template differing from its mirror image by less than this share of its ink is symmetric.
 constexpr double kMirrorDifference = 0.2;
+// A marker beside fewer pixels of another colour than this is taken as wholly seen.
+constexpr int kLeastHidden = 3;
 // A marker's spreads across and down differ by less than this share of their sum when it
 // spreads alike in every direction.
 constexpr double kEvenSpread = 0.05;
@@ -434,6 +438,7 @@ public:
         }
         runWeights_[runs.size()] = pixels;
         weights_.resize(pixels);
+        otherHue_.resize(pixels);
         // The weights, a share of the runs to each of a few threads: reading the pixels of the
         // runs misses the cache at almost every run, which more cores wait for faster. Each
         // thread keeps its own colour tables (a copy of the rule holds the rule's).
@@ -442,19 +447,20 @@ public:
         };
         std::vector<RunInk> runInk(runs.size());
         const auto weigh = [&](std::size_t from, std::size_t to, const InkRule& rule) {
-            ColourTable<std::pair<float, bool>, 14> table;
+            ColourTable<Weight, 14> table;
             for (std::size_t r = from; r < to; ++r) {
                 const ShapeRuns::Run& run = runs[r];
                 const Colour* row = raster_.row(cleanup_.area.top() + run.y) + cleanup_.area.left();
                 float* out = &weights_[runWeights_[r]];
+                char* other = &otherHue_[runWeights_[r]];
                 RunInk& sum = runInk[r];
                 for (int x = run.a; x <= run.b; ++x) {
-                    bool byColour = true;
-                    const float w = weightOf(rule, table, row[x], byColour);
-                    *out++ = w;
-                    sum.ink += w;
-                    sum.peak = std::max(sum.peak, w);
-                    if (byColour) sum.colourInk += w;
+                    const Weight& w = weightOf(rule, table, row[x]);
+                    *out++ = w.weight;
+                    *other++ = w.otherHue;
+                    sum.ink += w.weight;
+                    sum.peak = std::max(sum.peak, w.weight);
+                    if (w.byColour) sum.colourInk += w.weight;
                 }
             }
         };
@@ -567,9 +573,10 @@ public:
         if (singles.empty()) return result;
         buildTemplate(blobs, singles);
         if (templateSquares_ <= 0) return result;
-        // Hollow markers have no thick parts: where their strokes overlap, they look thick, and
-        // a marker touching them would be taken for a line. Their shapes are looked at whole.
-        if (hollow()) {
+        // Hollow markers and the strokes +, x and * have no thick parts: where their strokes
+        // overlap or cross, they look thick, and the rest of the marker would be taken for a
+        // line. Their shapes are looked at whole.
+        if (thinStrokesOnly(size)) {
             std::vector<int> cutShapes;
             for (const Blob& blob : blobs)
                 if (blob.cutFrom >= 0) cutShapes.push_back(blob.cutFrom);
@@ -607,7 +614,7 @@ public:
                         if (fitted.size() > 1)
                             out.insert(out.end(), fitted.begin(), fitted.end());
                         else
-                            out.push_back(singleCentre(blob));
+                            out.push_back(partlyHiddenCentre(blob));
                         continue;
                     }
                 }
@@ -736,20 +743,25 @@ private:
     // The weight of a pixel's colour: the share of the pixel the curve covers. Where the curve
     // is much darker than the paper, its luma tells that best (JPEG keeps luma sharp and blurs
     // colour). `byColour`: whether the colour, not only the darkness, made the pixel the
-    // curve's. (A chart holds few colours: each one's weight is kept in a direct-mapped table.)
-    static float weightOf(const InkRule& rule, ColourTable<std::pair<float, bool>, 14>& table,
-                          Colour c, bool& byColour) {
-        if (!rule.distanceMode()) return 1.0f;
-        const std::pair<float, bool>& w = table.get(c, [&rule](Colour d) {
+    // curve's. `otherHue`: taken for the curve's by its darkness alone, but holding a clear hue
+    // of its own turned from the curve's (another series' marker of a darker neighbouring
+    // colour touching this one): no ink of the marker, though its shape is judged with it. (A
+    // chart holds few colours: each one's weight is kept in a direct-mapped table.)
+    struct Weight {
+        float weight = 0;
+        bool byColour = true, otherHue = false;
+    };
+    static const Weight& weightOf(const InkRule& rule, ColourTable<Weight, 14>& table, Colour c) {
+        static const Weight whole{1.0f, true, false};
+        if (!rule.distanceMode()) return whole;
+        return table.get(c, [&rule](Colour d) {
             const std::optional<InkRule::Ink> in = rule.ink(d);
-            if (!in) return std::pair<float, bool>(0.0f, true);
-            return std::pair<float, bool>(
-                rule.thinLineInk().known() ? std::clamp(rule.thinLineInk().coverage(d), 0.05f, 1.0f)
-                                           : std::min(in->weight, 1.0f),
-                !in->washedOut);
+            if (!in) return Weight{0.0f, true, false};
+            const ThinLineInk& thin = rule.thinLineInk();
+            return Weight{thin.known() ? std::clamp(thin.coverage(d), 0.05f, 1.0f)
+                                       : std::min(in->weight, 1.0f),
+                          !in->washedOut, in->washedOut && thin.hueTurnsAway(&d, 1)};
         });
-        byColour = w.second;
-        return w.first;
     }
 
     std::vector<std::pair<int, double>> shapeSizes() const {
@@ -788,7 +800,8 @@ private:
         return best;
     }
 
-    // Copies a shape's weights into a grid (the part of the shape the grid covers).
+    // Copies a shape's weights into a grid (the part of the shape the grid covers; pixels of
+    // another colour's hue weigh nothing).
     void fill(InkGrid& grid, const Shape& shape) const {
         const auto& runs = labelled_.runs();
         // A shape's runs come row after row.
@@ -799,8 +812,10 @@ private:
             const ShapeRuns::Run& run = runs[*it];
             const int a = std::max(run.a, grid.left),
                       b = std::min(run.b, grid.left + grid.width - 1);
-            for (int x = a; x <= b; ++x)
-                grid.ref(x, run.y) = weights_[runWeights_[*it] + std::size_t(x - run.a)];
+            for (int x = a; x <= b; ++x) {
+                const std::size_t k = runWeights_[*it] + std::size_t(x - run.a);
+                grid.ref(x, run.y) = otherHue_[k] ? 0.0f : weights_[k];
+            }
         }
         addFaintEdge(grid);
     }
@@ -843,13 +858,7 @@ private:
     // The coverage of a pixel beside a marker taken for its faint edge: darkened towards the
     // curve colour, less than half. Kept for each colour met, a table for each thread.
     float faintCover(Colour c) const {
-        thread_local ColourTable<float, 14> table;
-        thread_local const MarkerFinder* owner = nullptr;
-        if (owner != this) {
-            table = ColourTable<float, 14>();
-            owner = this;
-        }
-        return table.get(c, [this](Colour d) {
+        return colourTable<struct FaintCovers, float>().get(c, [this](Colour d) {
             const float cover = rule_.thinLineInk().coverage(d);
             return cover > 0 && cover < kStrong && rule_.thinLineInk().hueAllows(d, cover) ? cover
                                                                                            : 0.0f;
@@ -1001,17 +1010,76 @@ private:
             outlineOffset_ = QPointF();
     }
 
-    // Whether the template is a hollow marker's: little ink at its centre of ink, beside
-    // strokes fully covered.
-    bool hollow() const {
-        const float strongest =
-            *std::max_element(template_.weights.begin(), template_.weights.end());
-        return template_.at(pixelOf(templateCentre_.x()), pixelOf(templateCentre_.y())) <
-               0.5f * strongest;
+    // Whether the template is drawn with strokes only (a hollow marker, +, x, *): nowhere
+    // deeper inside its ink than a fifth of its size (a filled marker's middle lies a third of
+    // its size or more from its edge).
+    bool thinStrokesOnly(int size) const {
+        const std::vector<int> depth = inkDepth(template_);
+        const int deepest = depth.empty() ? 0 : *std::max_element(depth.begin(), depth.end());
+        return deepest < 3 * 0.2 * size; // (depths in thirds of a pixel)
     }
 
     // The centre of a single marker, as the centres of ink the template fits give them.
     QPointF singleCentre(const Blob& blob) const { return blob.centroid(); }
+
+    // The centre of a marker that may lie partly under ink of another colour (another series'
+    // marker, a line drawn over it): its centre of ink, without the hidden part, lies off its
+    // centre, so the template is moved onto the ink that shows, the hidden pixels telling
+    // nothing.
+    QPointF partlyHiddenCentre(const Blob& blob) const {
+        const InkGrid ink = withRoom(blob.grid);
+        const std::optional<InkGrid> hidden = hiddenIn(ink);
+        if (!hidden) return blob.centroid();
+        std::vector<QPointF> centre{blob.centroid()};
+        settle(ink, centre, &*hidden);
+        return centre.front();
+    }
+
+    // A grid of ink with room for the template around it (coverage over 1 counted as 1).
+    InkGrid withRoom(const InkGrid& original) const {
+        const int r = template_.width / 2;
+        InkGrid ink(original.left - r - 2, original.top - r - 2, original.width + 2 * r + 4,
+                    original.height + 2 * r + 4);
+        original.forEach([&](int x, int y, float w) { ink.ref(x, y) = std::min(w, 1.0f); });
+        return ink;
+    }
+
+    // The cells of a grid of ink that ink of another colour covers (1), if there are a few.
+    std::optional<InkGrid> hiddenIn(const InkGrid& ink) const {
+        InkGrid hidden(ink.left, ink.top, ink.width, ink.height);
+        const QRect inside(0, 0, cleanup_.area.width(), cleanup_.area.height());
+        int count = 0;
+        for (int y = ink.top; y < ink.top + ink.height; ++y)
+            for (int x = ink.left; x < ink.left + ink.width; ++x)
+                if (ink.ref(x, y) < kStrong && inside.contains(x, y) &&
+                    foreign(raster_.row(cleanup_.area.top() + y)[cleanup_.area.left() + x])) {
+                    hidden.ref(x, y) = 1;
+                    ++count;
+                }
+        if (count < kLeastHidden) return std::nullopt;
+        return hidden;
+    }
+
+    // Whether a colour is ink of another colour that hides the curve's. Kept for each colour
+    // met, a table for each thread.
+    bool foreign(Colour c) const {
+        return colourTable<struct ForeignInk, char>().get(
+            c, [this](Colour d) { return char(rule_.foreign(d)); });
+    }
+
+    // What this finder works out for each colour met (of the kind `Kind`), a table for each
+    // thread (the threads share none). A finder begins its own: the tables are told apart by
+    // the finder's number, not its address, which a later finder (another curve colour) may
+    // take.
+    template <typename Kind, typename T> ColourTable<T, 14>& colourTable() const {
+        thread_local ColourTable<T, 14> table;
+        thread_local std::uint64_t owner = 0;
+        if (owner != serial_) {
+            table = ColourTable<T, 14>();
+            owner = serial_;
+        }
+        return table;
+    }
 
     // Whether a blob holds about a single marker's ink, spread about its centre as theirs is
     // (then it is one of them without a closer look).
@@ -1051,14 +1119,12 @@ private:
     // closest to the ink, and markers are added where ink is left unexplained, while that makes
     // the picture closer by a good part of a marker. Centres within `keep` are given.
     void fitTemplate(const InkGrid& original, const QRect& keep, std::vector<QPointF>& out) const {
-        const int r = template_.width / 2;
-        // The ink with room for the template around it.
-        InkGrid ink(original.left - r - 2, original.top - r - 2, original.width + 2 * r + 4,
-                    original.height + 2 * r + 4);
-        original.forEach([&](int x, int y, float w) { ink.ref(x, y) = std::min(w, 1.0f); });
+        const InkGrid ink = withRoom(original);
         std::vector<QPointF> found = bestPlaces(ink, kMinMatch, {});
         if (found.empty()) return;
-        settle(ink, found);
+        const std::optional<InkGrid> hiddenCells = hiddenIn(ink);
+        const InkGrid* hidden = hiddenCells ? &*hiddenCells : nullptr;
+        settle(ink, found, hidden);
         // Markers hidden in the ink the others leave unexplained: one more where the ink left
         // holds a marker's, or else one marker taken for two drawn a pixel or two apart (the
         // ink left then lies on both sides of it, too little for a marker of its own).
@@ -1073,8 +1139,8 @@ private:
             }
             // Another marker could bring the picture no closer than the ink left over.
             if (unexplained < kMinGain * singleInk_) break;
-            std::optional<std::vector<QPointF>> better = withOneMore(ink, left, found);
-            if (!better) better = withOneSplit(ink, left, found);
+            std::optional<std::vector<QPointF>> better = withOneMore(ink, left, found, hidden);
+            if (!better) better = withOneSplit(ink, left, found, hidden);
             if (!better) break;
             found = std::move(*better);
         }
@@ -1085,7 +1151,8 @@ private:
     // The markers with one more where the ink left unexplained (`left`) holds one, if that
     // brings their picture closer to the ink by a good part of a marker.
     std::optional<std::vector<QPointF>> withOneMore(const InkGrid& ink, const InkGrid& left,
-                                                    const std::vector<QPointF>& found) const {
+                                                    const std::vector<QPointF>& found,
+                                                    const InkGrid* hidden) const {
         const std::vector<QPointF> more =
             bestPlaces(left, 0.1, found, 1, 0.5 * kMinGain * singleInk_);
         if (more.empty()) return std::nullopt;
@@ -1098,14 +1165,15 @@ private:
         if (within < 0.5 * kMinGain * singleInk_) return std::nullopt;
         std::vector<QPointF> tried = found;
         tried.push_back(more.front());
-        return closerBy(ink, found, std::move(tried), reach, kMinGain);
+        return closerBy(ink, found, std::move(tried), reach, kMinGain, hidden);
     }
 
     // The markers with the one that leaves the most ink unexplained around it split in two, a
     // pixel to either side along the line that ink lies on, if that (settled) brings their
     // picture closer to the ink by a good part of a marker.
     std::optional<std::vector<QPointF>> withOneSplit(const InkGrid& ink, const InkGrid& left,
-                                                     const std::vector<QPointF>& found) const {
+                                                     const std::vector<QPointF>& found,
+                                                     const InkGrid* hidden) const {
         std::size_t most = 0;
         double mostInk = 0;
         std::array<double, 3> moments{}; // of the ink left around it: xx, yy, xy
@@ -1134,7 +1202,7 @@ private:
         std::vector<QPointF> tried = found;
         tried[most] = found[most] - step;
         tried.push_back(found[most] + step);
-        return closerBy(ink, found, std::move(tried), reachOf(found[most]), kMinSplitGain);
+        return closerBy(ink, found, std::move(tried), reachOf(found[most]), kMinSplitGain, hidden);
     }
 
     // `tried`, settled, when its picture is closer to the ink than that of `found` around
@@ -1142,11 +1210,11 @@ private:
     std::optional<std::vector<QPointF>> closerBy(const InkGrid& ink,
                                                  const std::vector<QPointF>& found,
                                                  std::vector<QPointF> tried, const QRect& reach,
-                                                 double gain) const {
+                                                 double gain, const InkGrid* hidden) const {
         const int r = template_.width / 2;
         const QRect around = reach.adjusted(-r, -r, r, r);
         const double before = misfit(ink, found, around);
-        settle(ink, tried);
+        settle(ink, tried, hidden);
         if (before - misfit(ink, tried, around) < gain * singleInk_) return std::nullopt;
         return tried;
     }
@@ -1303,8 +1371,10 @@ private:
     // Newton steps): where a marker lies off its place, the ink differs from the picture along
     // the template's edges, in proportion to the edges' slope and the offset. Each marker moves
     // by its own 2 x 2 system, the others held where they are; a pixel the markers cover
-    // together fully tells nothing of where they are.
-    void settle(const InkGrid& ink, std::vector<QPointF>& centres) const {
+    // together fully tells nothing of where they are, nor does one `hidden` marks (ink of
+    // another colour drawn over the marker).
+    void settle(const InkGrid& ink, std::vector<QPointF>& centres,
+                const InkGrid* hidden = nullptr) const {
         const int r = template_.width / 2;
         const QRect all(ink.left, ink.top, ink.width, ink.height);
         for (int round = 0; round < kSettleRounds; ++round) {
@@ -1325,13 +1395,14 @@ private:
                     if (left > right) break;
                     const float* pictured = covered.from(left, y);
                     const float* inked = ink.from(left, y);
+                    const float* under = hidden ? hidden->from(left, y) : nullptr;
                     // The slope rows y - cy and y - cy + 1 from column left - cx on.
                     const float* x0row = slopeX_.from(left - cx, y - cy);
                     const float* x1row = slopeX_.from(left - cx, y - cy + 1);
                     const float* y0row = slopeY_.from(left - cx, y - cy);
                     const float* y1row = slopeY_.from(left - cx, y - cy + 1);
                     for (int k = 0; k <= right - left; ++k) {
-                        if (pictured[k] >= 1.0f) continue;
+                        if (pictured[k] >= 1.0f || (under && under[k] > 0)) continue;
                         // The template's slope here; moving the marker by d changes its
                         // picture by -slope . d.
                         const double gx = w00 * x0row[k] + w10 * x0row[k + 1] + w01 * x1row[k] +
@@ -1362,11 +1433,18 @@ private:
         }
     }
 
+    // This finder's number, one more than the finder before.
+    static std::uint64_t nextSerial() {
+        static std::atomic<std::uint64_t> count{0};
+        return ++count;
+    }
+    const std::uint64_t serial_ = nextSerial();
     const Raster& raster_;
     const InkRule& rule_;
     const ChartCleanup& cleanup_;
     ShapeRuns labelled_;
     std::vector<float> weights_;          // the weight of each pixel of each run
+    std::vector<char> otherHue_;          // whether the pixel holds another colour's hue
     std::vector<std::size_t> runWeights_; // where each run's weights start
     std::vector<Shape> shapes_;           // shapes holding a strong pixel
     double singleInk_ = 1;

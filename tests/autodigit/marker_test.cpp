@@ -193,9 +193,9 @@ TEST(Markers, EveryShapeIsFoundAtItsCentre) {
             }
 }
 TEST(Markers, TouchingAndOverlappingMarkersAreToldApart) {
-    // Pairs at 0.8, 0.5 and 0.17 of a marker apart (the last drawn as one shape a little longer
-    // than a marker), and clusters of three, among single markers that show the marker's size
-    // and shape.
+    // Pairs at 0.8, 0.5, 0.38-0.25 and 0.17 of a marker apart (the last drawn as one shape a
+    // little longer than a marker), and clusters of three, among single markers that show the
+    // marker's size and shape.
     const struct {
         Marker kind;
         bool filled;
@@ -220,7 +220,10 @@ TEST(Markers, TouchingAndOverlappingMarkersAreToldApart) {
             group({180.1, 170.8}, {{0, 0}, {0.7, 0.2}, {1.4, 0.4}});
             group({280.3, 100.6}, {{0, 0}, {0.17, 0.02}});
             group({290.8, 170.2}, {{0, 0}, {0.1, 0.13}});
-            Canvas canvas(340, 230, true);
+            group({60.5, 235.3}, {{0, 0}, {0.38, 0.1}});
+            group({160.2, 236.1}, {{0, 0}, {0.25, 0.1}});
+            group({260.7, 235.8}, {{0, 0}, {0.3, -0.2}});
+            Canvas canvas(340, 280, true);
             for (const QPointF& c : truth)
                 canvas.marker(shape.kind, shape.filled, c.x(), c.y(), size, kMarkerRed);
             const Raster raster = finish(canvas, drawing);
@@ -257,6 +260,59 @@ TEST(Markers, HollowMarkersOnOneAnother) {
         EXPECT_EQ(m.extra, 0);
         EXPECT_LE(m.worst, 1.0);
     }
+}
+
+TEST(Markers, PartlyHiddenUnderAnotherSeries) {
+    // Orange circles, each with a blue one drawn over a tenth to a third of it on some side,
+    // among whole ones: each centre where the circle is, not where its ink that shows is.
+    constexpr Colour kOrange = 0x000E7FFF;
+    for (Drawing drawing : {Drawing::AntiAliased, Drawing::Jpeg}) {
+        SCOPED_TRACE(int(drawing));
+        const double size = 13;
+        std::vector<QPointF> truth, over;
+        for (int i = 0; i < 8; ++i)
+            truth.emplace_back(30.3 + 40 * i, 30.6 + (i % 3) * 0.3);
+        for (int i = 0; i < 8; ++i) {
+            const QPointF c(30.7 + 40 * i, 90.2 + (i % 3) * 0.4);
+            const double angle = 0.8 * i, away = (0.55 + 0.04 * i) * size;
+            truth.push_back(c);
+            over.push_back(c + away * QPointF(std::cos(angle), std::sin(angle)));
+        }
+        Canvas canvas(340, 130, true);
+        for (const QPointF& c : truth)
+            canvas.marker(Marker::Circle, true, c.x(), c.y(), size, kOrange);
+        for (const QPointF& c : over)
+            canvas.marker(Marker::Circle, true, c.x(), c.y(), size, kBlue);
+        const Raster raster = finish(canvas, drawing);
+        const MarkerResult found = findMarkers(raster, recognitionFor(kOrange, drawing),
+                                               QRect(0, 0, raster.width(), raster.height()));
+        const Match m = match(truth, found.centres);
+        SCOPED_TRACE(m.report);
+        EXPECT_EQ(m.missed, 0);
+        EXPECT_EQ(m.extra, 0);
+        EXPECT_LE(m.worst, 0.5);
+    }
+}
+
+TEST(Markers, OneScanLeavesNothingToTheNext) {
+    // Red and orange circles partly on one another: the orange ones found alike whether or not
+    // the red ones were looked for just before (what a scan works out for each colour is its
+    // own).
+    constexpr Colour kOrange = 0x000E7FFF;
+    Canvas canvas(340, 130, true);
+    for (int i = 0; i < 8; ++i) {
+        canvas.marker(Marker::Circle, true, 30.7 + 40 * i, 40.2, 13, kOrange);
+        canvas.marker(Marker::Circle, true, 38.1 + 40 * i, 45.6 + i % 3, 13, kMarkerRed);
+        canvas.marker(Marker::Circle, true, 30.3 + 40 * i, 90.6, 13, kOrange);
+    }
+    const Raster raster = finish(canvas, Drawing::AntiAliased);
+    const QRect all(0, 0, raster.width(), raster.height());
+    const Recognition orange = recognitionFor(kOrange, Drawing::AntiAliased);
+    const std::vector<QPointF> alone = findMarkers(raster, orange, all).centres;
+    findMarkers(raster, recognitionFor(kMarkerRed, Drawing::AntiAliased), all);
+    const std::vector<QPointF> after = findMarkers(raster, orange, all).centres;
+    ASSERT_EQ(alone.size(), 16u);
+    EXPECT_EQ(after, alone);
 }
 
 TEST(Markers, LinesThroughMarkersGiveNoPoints) {
