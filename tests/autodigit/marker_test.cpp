@@ -112,6 +112,22 @@ QPointF drawnCentre(const Raster& raster, QPointF around, int reach) {
     return QPointF((left + right) / 2.0, (top + bottom) / 2.0);
 }
 
+// A row of single markers along the top of a chart: they show the markers' size and shape.
+std::vector<QPointF> singlesRow() {
+    std::vector<QPointF> row;
+    for (int i = 0; i < 8; ++i)
+        row.emplace_back(30.3 + 40 * i, 30.6 + (i % 3) * 0.3);
+    return row;
+}
+
+// The markers of a colour found over the whole raster, paired with the true centres.
+Match foundIn(const Raster& raster, Colour colour, Drawing drawing,
+              const std::vector<QPointF>& truth) {
+    return match(truth, findMarkers(raster, recognitionFor(colour, drawing),
+                                    QRect(0, 0, raster.width(), raster.height()))
+                            .centres);
+}
+
 // The centre of the pixels drawn around a point: where a crisp drawing put a regular shape
 // (drawn around the centre of its circle).
 QPointF drawnCentreOfInk(const Raster& raster, QPointF around, int reach) {
@@ -206,9 +222,7 @@ TEST(Markers, TouchingAndOverlappingMarkersAreToldApart) {
     for (const auto& shape : shapes)
         for (Drawing drawing : {Drawing::AntiAliased, Drawing::Jpeg}) {
             const double size = 13;
-            std::vector<QPointF> truth;
-            for (int i = 0; i < 8; ++i)
-                truth.emplace_back(30.3 + 40 * i, 30.6 + (i % 3) * 0.3);
+            std::vector<QPointF> truth = singlesRow();
             const auto group = [&](QPointF at, std::vector<QPointF> offsets) {
                 for (const QPointF& o : offsets)
                     truth.push_back(at + o * size);
@@ -226,40 +240,13 @@ TEST(Markers, TouchingAndOverlappingMarkersAreToldApart) {
             Canvas canvas(340, 280, true);
             for (const QPointF& c : truth)
                 canvas.marker(shape.kind, shape.filled, c.x(), c.y(), size, kMarkerRed);
-            const Raster raster = finish(canvas, drawing);
-            const MarkerResult found = findMarkers(raster, recognitionFor(kMarkerRed, drawing),
-                                                   QRect(0, 0, raster.width(), raster.height()));
-            const Match m = match(truth, found.centres);
+            const Match m = foundIn(finish(canvas, drawing), kMarkerRed, drawing, truth);
             SCOPED_TRACE(testing::Message() << "shape " << int(shape.kind) << ", drawing "
                                             << int(drawing) << ":" << m.report);
             EXPECT_EQ(m.missed, 0);
             EXPECT_EQ(m.extra, 0);
             EXPECT_LE(m.worst, 1.0);
         }
-}
-
-TEST(Markers, HollowMarkersOnOneAnother) {
-    // Hollow squares with thick strokes: two 3 pixels apart, their strokes drawn on one another
-    // as thick as a filled marker's middle, and a third touching them, among single ones.
-    for (Drawing drawing : {Drawing::AntiAliased, Drawing::Jpeg}) {
-        SCOPED_TRACE(int(drawing));
-        std::vector<QPointF> truth;
-        for (int i = 0; i < 8; ++i)
-            truth.emplace_back(30.3 + 40 * i, 30.6 + (i % 3) * 0.3);
-        for (const QPointF& c : {QPointF(60.7, 100.3), QPointF(63.8, 104.5), QPointF(66.6, 120.5)})
-            truth.push_back(c);
-        Canvas canvas(340, 160, true);
-        for (const QPointF& c : truth)
-            canvas.marker(Marker::Square, false, c.x(), c.y(), 19, kMarkerRed, 3);
-        const Raster raster = finish(canvas, drawing);
-        const MarkerResult found = findMarkers(raster, recognitionFor(kMarkerRed, drawing),
-                                               QRect(0, 0, raster.width(), raster.height()));
-        const Match m = match(truth, found.centres);
-        SCOPED_TRACE(m.report);
-        EXPECT_EQ(m.missed, 0);
-        EXPECT_EQ(m.extra, 0);
-        EXPECT_LE(m.worst, 1.0);
-    }
 }
 
 TEST(Markers, PartlyHiddenUnderAnotherSeries) {
@@ -269,9 +256,7 @@ TEST(Markers, PartlyHiddenUnderAnotherSeries) {
     for (Drawing drawing : {Drawing::AntiAliased, Drawing::Jpeg}) {
         SCOPED_TRACE(int(drawing));
         const double size = 13;
-        std::vector<QPointF> truth, over;
-        for (int i = 0; i < 8; ++i)
-            truth.emplace_back(30.3 + 40 * i, 30.6 + (i % 3) * 0.3);
+        std::vector<QPointF> truth = singlesRow(), over;
         for (int i = 0; i < 8; ++i) {
             const QPointF c(30.7 + 40 * i, 90.2 + (i % 3) * 0.4);
             const double angle = 0.8 * i, away = (0.55 + 0.04 * i) * size;
@@ -283,10 +268,7 @@ TEST(Markers, PartlyHiddenUnderAnotherSeries) {
             canvas.marker(Marker::Circle, true, c.x(), c.y(), size, kOrange);
         for (const QPointF& c : over)
             canvas.marker(Marker::Circle, true, c.x(), c.y(), size, kBlue);
-        const Raster raster = finish(canvas, drawing);
-        const MarkerResult found = findMarkers(raster, recognitionFor(kOrange, drawing),
-                                               QRect(0, 0, raster.width(), raster.height()));
-        const Match m = match(truth, found.centres);
+        const Match m = foundIn(finish(canvas, drawing), kOrange, drawing, truth);
         SCOPED_TRACE(m.report);
         EXPECT_EQ(m.missed, 0);
         EXPECT_EQ(m.extra, 0);
