@@ -26,6 +26,16 @@ constexpr float kStrong = 0.5f;
 constexpr float kCovered = 0.9f;
 // A template differing from its mirror image by less than this share of its ink is symmetric.
 constexpr double kMirrorDifference = 0.2;
+// Single markers longer one way than the other by more than this are markers with lines.
+constexpr double kLongerWay = 1.5;
+// Fewer single markers than this tell nothing of the markers' shape.
+constexpr std::size_t kFewestSingles = 3;
+// Strokes straight for this many times the lines' thickness are lines, not a marker's.
+constexpr int kLongStroke = 11;
+// ... and at least this many pixels.
+constexpr int kShortestLine = 24;
+// A line through a marker's stroke leaves the marker what lies this near the rest of it.
+constexpr int kClosedGap = 2;
 // A marker beside fewer pixels of another colour than this is taken as wholly seen.
 constexpr int kLeastHidden = 3;
 // A marker's spreads across and down differ by less than this share of their sum when it
@@ -41,6 +51,9 @@ constexpr float kWhole = 0.98f;
 // How much of the template the ink at a place in a larger blob must fill for a marker to be
 // there (a line or an error bar through the place fills much less of it).
 constexpr double kMinMatch = 0.55;
+// ... and of the ink off the lines through them, for markers on lines (a line along one of a
+// marker's strokes takes that stroke with it; a line alone fills none of the marker).
+constexpr double kMinMatchOffLines = 0.35;
 // Below this many blobs one thread judges them all.
 constexpr std::size_t kThreadedBlobs = 2000;
 // So many ink pixels are weighed by a few threads.
@@ -423,6 +436,16 @@ double openingRadius(const InkGrid& grid) {
     return std::max(2.0, common / 3.0 + 1.0);
 }
 
+// Where markers drawn with strokes on lines of their colour were roughly found (the lines
+// left out), for learning their shape from all their ink: their centres (area offsets), their
+// size, and the long straight strokes (the lines).
+struct MarkerGuide {
+    std::vector<QPointF> centres;
+    int size = 0;
+    BitPlane strokes; // the long straight strokes
+    BitPlane cut;     // the same, but for what lies within two pixels of the rest of the ink
+};
+
 class MarkerFinder {
 public:
     MarkerFinder(const Raster& raster, const InkRule& rule, const ChartCleanup& cleanup)
@@ -499,8 +522,42 @@ public:
     // The commonest size of the shapes.
     int shapeSize() const { return typicalSize(shapeSizes()); }
 
-    MarkerResult find(int givenSize) {
+    // The shapes of curve pixels: their boxes (area offsets, pixel edges), centres of ink
+    // and ink.
+    struct Piece {
+        QRectF box;
+        QPointF centre;
+        double ink = 0;
+    };
+    std::vector<Piece> pieces() const {
+        const auto& runs = labelled_.runs();
+        std::vector<Piece> out;
+        for (const Shape& shape : shapes_) {
+            double sx = 0, sy = 0, ink = 0;
+            for (std::size_t r : shape.runs)
+                for (int x = runs[r].a; x <= runs[r].b; ++x) {
+                    const double w = weights_[runWeights_[r] + std::size_t(x - runs[r].a)];
+                    sx += w * x;
+                    sy += w * runs[r].y;
+                    ink += w;
+                }
+            if (ink <= 0) continue;
+            out.push_back({QRectF(QPointF(shape.minX - 0.5, shape.minY - 0.5),
+                                  QPointF(shape.maxX + 0.5, shape.maxY + 0.5)),
+                           QPointF(sx / ink, sy / ink), ink});
+        }
+        return out;
+    }
+
+    // After find(): whether the markers seem drawn with strokes on lines of their colour that
+    // join them or cross them (no single markers to learn their shape from).
+    bool onStrokes() const { return onStrokes_; }
+
+    // `guide`: markers on lines, roughly found: the template is learnt from all the ink at
+    // their places, the lines telling nothing of where a marker is.
+    MarkerResult find(int givenSize, const MarkerGuide* guide = nullptr) {
         MarkerResult result;
+        guide_ = guide;
         // Blobs that may be markers: whole shapes, or the thick parts of shapes much larger
         // than those parts (filled markers on the line that joins them, or on error bars).
         // Larger shapes otherwise stay shapes, looked at a window at a time.
@@ -566,17 +623,34 @@ public:
         std::vector<std::pair<int, double>> sizes;
         for (const Blob& blob : blobs)
             sizes.emplace_back(blob.size(), blob.ink);
-        const int size = givenSize > 0 ? givenSize : typicalSize(sizes);
-        result.size = size;
+        int size = guide ? guide->size : givenSize > 0 ? givenSize : typicalSize(sizes);
         if (size <= 0) return result;
-        const std::vector<std::size_t> singles = singlesOf(blobs, size);
-        if (singles.empty()) return result;
-        buildTemplate(blobs, singles);
+        if (guide) {
+            size = templateAt(guide->centres, size);
+            if (size <= 0) return result;
+        } else {
+            const std::vector<std::size_t> singles = singlesOf(blobs, size);
+            // Markers drawn with strokes on the lines that join them (or on error bars) are no
+            // shapes of their own: too few single ones, or the single ones much longer one way
+            // than the other (a marker with its error bar).
+            double across = 0, down = 0;
+            for (std::size_t i : singles) {
+                across += blobs[i].outlineWidth;
+                down += blobs[i].outlineHeight;
+            }
+            onStrokes_ = singles.size() < kFewestSingles ||
+                         std::max(across, down) > kLongerWay * std::min(across, down);
+            if (singles.empty()) return result;
+            buildTemplate(blobs, singles);
+            if (templateSquares_ <= 0) return result;
+            onStrokes_ = onStrokes_ && thinStrokesOnly(size);
+        }
+        result.size = size;
         if (templateSquares_ <= 0) return result;
         // Hollow markers and the strokes +, x and * have no thick parts: where their strokes
         // overlap or cross, they look thick, and the rest of the marker would be taken for a
         // line. Their shapes are looked at whole.
-        if (thinStrokesOnly(size)) {
+        if (guide || thinStrokesOnly(size)) {
             std::vector<int> cutShapes;
             for (const Blob& blob : blobs)
                 if (blob.cutFrom >= 0) cutShapes.push_back(blob.cutFrom);
@@ -603,7 +677,7 @@ public:
                 const QRect keep(blob.grid.left, blob.grid.top, blob.grid.width, blob.grid.height);
                 if (isSingle(blob, size)) {
                     if (spreadsLikeTemplate(blob)) {
-                        out.push_back(singleCentre(blob));
+                        out.push_back(guide ? partlyHiddenCentre(blob) : singleCentre(blob));
                         continue;
                     }
                     // A marker's size, spread otherwise: one marker drawn unevenly (JPEG) or
@@ -938,14 +1012,7 @@ private:
                 templateCentre_ += (c - QPointF(cx, cy)) / double(count);
                 outlineOffset_ += (blob.outlineCentre() - c) / double(count);
             }
-            templateSquares_ = 0;
-            templateCells_.clear();
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx)
-                    if (const float w = template_.ref(dx, dy); w > 0) {
-                        templateSquares_ += double(w) * w;
-                        templateCells_.push_back({dx, dy, w});
-                    }
+            countTemplateCells();
         };
         average(singles);
         softTemplate_ = softened(template_);
@@ -960,7 +1027,32 @@ private:
             average(alike);
             softTemplate_ = softened(template_);
         }
-        // The template's slopes across and down (central differences), for settling.
+        setSlopes(r);
+        templateSpread_ = {0, 0, 0};
+        for (std::size_t i : alike.empty() ? sampled : alike) {
+            const Blob& blob = blobs[i];
+            const double n = double(alike.empty() ? sampled.size() : alike.size());
+            templateSpread_[0] += blob.spreadX / n;
+            templateSpread_[1] += blob.spreadY / n;
+            templateSpread_[2] += blob.spreadXY / n;
+        }
+        dropSymmetricOffset(r);
+    }
+
+    // The template's cells holding ink and the sum of their squares.
+    void countTemplateCells() {
+        templateSquares_ = 0;
+        templateCells_.clear();
+        template_.forEach([&](int x, int y, float w) {
+            if (w <= 0) return;
+            templateSquares_ += double(w) * w;
+            templateCells_.push_back({x, y, w});
+        });
+    }
+
+    // The template's slopes across and down (central differences), for settling, and its
+    // padded copy.
+    void setSlopes(int r) {
         paddedTemplate_ = InkGrid(-r - kSlopePad, -r - kSlopePad, 2 * r + 1 + 2 * kSlopePad,
                                   2 * r + 1 + 2 * kSlopePad);
         template_.forEach([&](int x, int y, float w) { paddedTemplate_.ref(x, y) = w; });
@@ -972,14 +1064,11 @@ private:
                 slopeX_.ref(x, y) = (template_.at(x + 1, y) - template_.at(x - 1, y)) / 2;
                 slopeY_.ref(x, y) = (template_.at(x, y + 1) - template_.at(x, y - 1)) / 2;
             }
-        templateSpread_ = {0, 0, 0};
-        for (std::size_t i : alike.empty() ? sampled : alike) {
-            const Blob& blob = blobs[i];
-            const double n = double(alike.empty() ? sampled.size() : alike.size());
-            templateSpread_[0] += blob.spreadX / n;
-            templateSpread_[1] += blob.spreadY / n;
-            templateSpread_[2] += blob.spreadXY / n;
-        }
+    }
+
+    // No shift from the centre of ink to the outline's for a marker drawn symmetric about its
+    // centre of ink.
+    void dropSymmetricOffset(int r) {
         // A marker that is its own mirror image across (down) has its centre of ink at the
         // centre of its outline; measured outlines would only add their error.
         const auto mirrored = [&](bool across) {
@@ -1052,12 +1141,111 @@ private:
         for (int y = ink.top; y < ink.top + ink.height; ++y)
             for (int x = ink.left; x < ink.left + ink.width; ++x)
                 if (ink.ref(x, y) < kStrong && inside.contains(x, y) &&
-                    foreign(raster_.row(cleanup_.area.top() + y)[cleanup_.area.left() + x])) {
+                    (onStroke(x, y) ||
+                     foreign(raster_.row(cleanup_.area.top() + y)[cleanup_.area.left() + x]))) {
                     hidden.ref(x, y) = 1;
                     ++count;
                 }
         if (count < kLeastHidden) return std::nullopt;
         return hidden;
+    }
+
+    // Whether a pixel (area offsets) lies on a line through the markers (when guided).
+    bool onStroke(int x, int y) const {
+        return guide_ && guide_->strokes.test(cleanup_.area.left() + x, cleanup_.area.top() + y);
+    }
+
+    // The weight of the ink at a pixel (area offsets), 0 off the ink or on a line left out.
+    float inkAt(int x, int y, ColourTable<Weight, 14>& table) const {
+        const int ix = cleanup_.area.left() + x, iy = cleanup_.area.top() + y;
+        if (!cleanup_.ink.test(ix, iy) || cleanup_.lines.test(ix, iy)) return 0;
+        const Weight& w = weightOf(rule_, table, raster_.row(iy)[ix]);
+        return w.otherHue ? 0.0f : w.weight;
+    }
+
+    // The template of markers on lines, from all the ink around their rough centres: each
+    // cell the median of what the markers show there (a cell on a line tells nothing), made
+    // three times: first over twice the rough size (the lines may have taken whole strokes of
+    // the markers found roughly), then at the size it shows, each marker set where the one
+    // before fits what shows of it. Gives the markers' size.
+    int templateAt(const std::vector<QPointF>& rough, int roughSize) {
+        int r = roughSize + 2, size = roughSize;
+        ColourTable<Weight, 14> table;
+        std::vector<QPointF> centres(
+            rough.begin(),
+            rough.begin() + std::ptrdiff_t(std::min<std::size_t>(rough.size(), kTemplateSamples)));
+        for (int pass = 0; pass < 3; ++pass) {
+            template_ = InkGrid(-r, -r, 2 * r + 1, 2 * r + 1);
+            std::vector<float> values;
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    values.clear();
+                    for (const QPointF& c : centres) {
+                        const int x = pixelOf(c.x()) + dx, y = pixelOf(c.y()) + dy;
+                        if (!onStroke(x, y)) values.push_back(std::min(inkAt(x, y, table), 1.0f));
+                    }
+                    if (values.empty()) continue;
+                    std::nth_element(values.begin(),
+                                     values.begin() + std::ptrdiff_t(values.size() / 2),
+                                     values.end());
+                    template_.ref(dx, dy) = values[values.size() / 2];
+                }
+            finishTemplate(r);
+            if (pass == 2 || templateSquares_ <= 0) break;
+            for (QPointF& c : centres) {
+                // The centre of ink of the template, set on the marker's pixel.
+                const QPointF start(pixelOf(c.x()) + templateCentre_.x(),
+                                    pixelOf(c.y()) + templateCentre_.y());
+                InkGrid ink(pixelOf(c.x()) - 2 * r, pixelOf(c.y()) - 2 * r, 4 * r + 1, 4 * r + 1);
+                for (int y = ink.top; y < ink.top + ink.height; ++y)
+                    for (int x = ink.left; x < ink.left + ink.width; ++x)
+                        ink.ref(x, y) = std::min(inkAt(x, y, table), 1.0f);
+                const std::optional<InkGrid> hidden = hiddenIn(ink);
+                std::vector<QPointF> one{start};
+                settle(ink, one, hidden ? &*hidden : nullptr);
+                c = one.front();
+            }
+            if (pass == 0) {
+                size = outlineSize_;
+                r = size / 2 + 2;
+            }
+        }
+        return size;
+    }
+
+    // The template's sums, cells, softened copy and slopes; its centre of ink; the single
+    // marker's ink and spread taken from it; its outline's centre where it is no mirror image.
+    void finishTemplate(int r) {
+        countTemplateCells();
+        double ink = 0, sx = 0, sy = 0;
+        int left = r, right = -r, top = r, bottom = -r;
+        for (const TemplateCell& cell : templateCells_) {
+            ink += cell.weight;
+            sx += cell.weight * cell.dx;
+            sy += cell.weight * cell.dy;
+            if (cell.weight < 0.5f) continue;
+            left = std::min(left, cell.dx);
+            right = std::max(right, cell.dx);
+            top = std::min(top, cell.dy);
+            bottom = std::max(bottom, cell.dy);
+        }
+        if (ink <= 0) return;
+        singleInk_ = ink;
+        outlineSize_ = left <= right ? std::max(right - left, bottom - top) + 1 : 0;
+        templateCentre_ = QPointF(sx / ink, sy / ink);
+        templateSpread_ = {0, 0, 0};
+        for (const TemplateCell& cell : templateCells_) {
+            const double dx = cell.dx - templateCentre_.x(), dy = cell.dy - templateCentre_.y();
+            templateSpread_[0] += cell.weight * dx * dx / ink;
+            templateSpread_[1] += cell.weight * dy * dy / ink;
+            templateSpread_[2] += cell.weight * dx * dy / ink;
+        }
+        outlineOffset_ = left <= right
+                             ? QPointF((left + right) / 2.0, (top + bottom) / 2.0) - templateCentre_
+                             : QPointF();
+        softTemplate_ = softened(template_);
+        setSlopes(r);
+        dropSymmetricOffset(r);
     }
 
     // Whether a colour is ink of another colour that hides the curve's. Kept for each colour
@@ -1120,11 +1308,27 @@ private:
     // the picture closer by a good part of a marker. Centres within `keep` are given.
     void fitTemplate(const InkGrid& original, const QRect& keep, std::vector<QPointF>& out) const {
         const InkGrid ink = withRoom(original);
-        std::vector<QPointF> found = bestPlaces(ink, kMinMatch, {});
+        // Markers on lines are sought in their ink off the lines (a line alone fits no marker),
+        // and no more are added where the lines leave ink unexplained.
+        InkGrid offLines;
+        if (guide_) {
+            offLines = ink;
+            offLines.forEach([&](int x, int y, float) {
+                if (guide_->cut.test(cleanup_.area.left() + x, cleanup_.area.top() + y))
+                    offLines.ref(x, y) = 0;
+            });
+        }
+        std::vector<QPointF> found =
+            bestPlaces(guide_ ? offLines : ink, guide_ ? kMinMatchOffLines : kMinMatch, {});
         if (found.empty()) return;
         const std::optional<InkGrid> hiddenCells = hiddenIn(ink);
         const InkGrid* hidden = hiddenCells ? &*hiddenCells : nullptr;
         settle(ink, found, hidden);
+        if (guide_) {
+            for (const QPointF& c : found)
+                if (keep.contains(QPoint(Round(c.x()), Round(c.y())))) out.push_back(c);
+            return;
+        }
         // Markers hidden in the ink the others leave unexplained: one more where the ink left
         // holds a marker's, or else one marker taken for two drawn a pixel or two apart (the
         // ink left then lies on both sides of it, too little for a marker of its own).
@@ -1270,7 +1474,9 @@ private:
         std::make_heap(queue.begin(), queue.end());
         std::vector<char> current(candidates.size(), 1); // whose score is up to date
         std::vector<QPointF> found;
-        const double closest = std::max(1.5, 0.15 * template_.width);
+        // (Markers on lines stand apart: no closer than most of a marker.)
+        const double closest =
+            guide_ ? 0.6 * template_.width : std::max(1.5, 0.15 * template_.width);
         while (found.size() < most && !queue.empty() && queue.front().first >= least) {
             std::pop_heap(queue.begin(), queue.end());
             const auto [bound, best] = queue.back();
@@ -1448,6 +1654,9 @@ private:
     std::vector<std::size_t> runWeights_; // where each run's weights start
     std::vector<Shape> shapes_;           // shapes holding a strong pixel
     double singleInk_ = 1;
+    bool onStrokes_ = false;
+    const MarkerGuide* guide_ = nullptr;
+    int outlineSize_ = 0; // of the template, where it covers half a pixel at least
     InkGrid template_;
     InkGrid softTemplate_;    // the template softened as likeness() compares
     InkGrid slopeX_, slopeY_; // the template's slopes
@@ -1573,6 +1782,141 @@ bool besideText(const Raster& raster, const InkRule& rule, QPointF centre, doubl
 
 MarkerResult markersIn(const Raster& raster, const InkRule& rule, const QRect& area, int size);
 
+// The ink pixels (not already lines) on a straight stroke at least `length` pixels long in some
+// direction: the lines joining markers, error bars. Each pixel is walked from both ways along
+// 32 directions, a pixel beside the way counting as on it (strokes a pixel or two wide at any
+// angle); most ways end within a step or two.
+BitPlane longStrokes(const ChartCleanup& cleanup, int length) {
+    const BitPlane& ink = cleanup.ink;
+    BitPlane strokes(ink.left(), ink.top(), ink.width(), ink.height());
+    const auto inked = [&](int x, int y) { return ink.test(x, y) && !cleanup.lines.test(x, y); };
+    constexpr int kDirections = 32;
+    struct Way {
+        double dx, dy;
+        int sideX, sideY; // the neighbour beside the way
+    };
+    std::vector<Way> ways;
+    for (int k = 0; k < kDirections; ++k) {
+        const double angle = M_PI * k / kDirections, dx = std::cos(angle), dy = std::sin(angle);
+        ways.push_back({dx, dy, Round(-dy), Round(dx)});
+    }
+    for (int y = ink.top(); y < ink.top() + ink.height(); ++y)
+        for (int x = ink.left(); x < ink.left() + ink.width(); ++x) {
+            if (!inked(x, y)) continue;
+            for (const Way& way : ways) {
+                int count = 1;
+                for (const int sign : {1, -1})
+                    for (int t = 1; count < length; ++t) {
+                        const int px = x + Round(sign * t * way.dx),
+                                  py = y + Round(sign * t * way.dy);
+                        if (!inked(px, py) && !inked(px + way.sideX, py + way.sideY) &&
+                            !inked(px - way.sideX, py - way.sideY))
+                            break;
+                        ++count;
+                    }
+                if (count >= length) {
+                    strokes.set(x, y);
+                    break;
+                }
+            }
+        }
+    return strokes;
+}
+
+// The markers by a finder on the planes of `cleanup`. Markers drawn with strokes on lines of
+// their colour (joining them, error bars) are roughly found with the long straight strokes
+// left out (a marker keeping what of them lies within two pixels of the rest of it), then
+// looked for again among all the ink with the shape learnt there.
+MarkerResult markersOn(const Raster& raster, const InkRule& rule, ChartCleanup& cleanup,
+                       MarkerFinder& finder, int size) {
+    MarkerResult found = finder.find(size);
+    if (!finder.onStrokes()) return found;
+    MarkerGuide guide;
+    guide.strokes = longStrokes(cleanup, std::max(kLongStroke * cleanup.thickness, kShortestLine));
+    const BitPlane& strokes = guide.strokes;
+    // The strokes cut out of the markers, but for what lies within two pixels of the rest.
+    std::vector<std::pair<int, int>> cut;
+    for (int y = strokes.top(); y < strokes.top() + strokes.height(); ++y)
+        for (int x = strokes.left(); x < strokes.left() + strokes.width(); ++x)
+            if (strokes.test(x, y)) cut.emplace_back(x, y);
+    guide.cut = BitPlane(strokes.left(), strokes.top(), strokes.width(), strokes.height());
+    BitPlane& cutPlane = guide.cut;
+    for (const auto& [x, y] : cut)
+        cutPlane.set(x, y);
+    for (int round = 0; round < kClosedGap; ++round) {
+        std::vector<std::pair<int, int>> kept;
+        for (const auto& [x, y] : cut) {
+            if (!cutPlane.test(x, y)) continue;
+            bool beside = false;
+            for (int dy = -1; dy <= 1 && !beside; ++dy)
+                for (int dx = -1; dx <= 1 && !beside; ++dx)
+                    beside = cleanup.ink.test(x + dx, y + dy) &&
+                             !cleanup.lines.test(x + dx, y + dy) && !cutPlane.test(x + dx, y + dy);
+            if (beside) kept.emplace_back(x, y);
+        }
+        for (const auto& [x, y] : kept)
+            cutPlane.clear(x, y);
+    }
+    // Found roughly with the strokes taken for lines for a while.
+    std::vector<std::pair<int, int>> added;
+    for (const auto& [x, y] : cut)
+        if (cutPlane.test(x, y) && !cleanup.lines.test(x, y)) {
+            cleanup.lines.set(x, y);
+            added.emplace_back(x, y);
+        }
+    std::vector<MarkerFinder::Piece> pieces = MarkerFinder(raster, rule, cleanup).pieces();
+    for (const auto& [x, y] : added)
+        cleanup.lines.clear(x, y);
+    // The pieces the lines left, each marker's (cut apart where a line ran along a stroke of
+    // it, as the arms of a +) put together: pieces nearer than half the shortest line.
+    struct Group {
+        QRectF box;
+        QPointF moment; // the pieces' centres weighted by their ink
+        double ink = 0;
+    };
+    std::vector<Group> groups;
+    for (const MarkerFinder::Piece& piece : pieces) {
+        Group* near = nullptr;
+        for (Group& group : groups)
+            if (group.box
+                    .adjusted(-kShortestLine / 2.0, -kShortestLine / 2.0, kShortestLine / 2.0,
+                              kShortestLine / 2.0)
+                    .intersects(piece.box))
+                near = &group;
+        if (near) {
+            near->box = near->box.united(piece.box);
+            near->moment += piece.centre * piece.ink;
+            near->ink += piece.ink;
+        } else {
+            groups.push_back({piece.box, piece.centre * piece.ink, piece.ink});
+        }
+    }
+    // The markers: groups holding about the commonest ink (stubs of lines hold little).
+    std::vector<double> inks;
+    for (const Group& group : groups)
+        inks.push_back(group.ink);
+    if (inks.size() < kFewestSingles) return found;
+    std::nth_element(inks.begin(), inks.begin() + std::ptrdiff_t(inks.size() / 2), inks.end());
+    const double usual = inks[inks.size() / 2];
+    std::vector<int> sizes;
+    for (const Group& group : groups)
+        if (group.ink >= 0.5 * usual && group.ink <= 2 * usual) {
+            guide.centres.push_back(group.moment / group.ink);
+            sizes.push_back(int(std::max(group.box.width(), group.box.height())));
+        }
+    if (guide.centres.size() < kFewestSingles) return found;
+    std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
+    guide.size = sizes[sizes.size() / 2];
+    // Where the lines took too much of the markers to learn them from (a + whose upright
+    // stroke its error bar runs along leaves a bar like the bars' caps), fewer markers than
+    // before or many more than the pieces showed, the first finding stands.
+    MarkerResult guided = finder.find(size, &guide);
+    const std::size_t shown = guide.centres.size();
+    if (guided.centres.size() < found.centres.size() || guided.centres.size() > shown + shown / 4)
+        return found;
+    return guided;
+}
+
 } // namespace
 
 MarkerResult findMarkers(const Raster& raster, const Recognition& recognition, const QRect& wanted,
@@ -1623,13 +1967,13 @@ MarkerResult markersIn(const Raster& raster, const InkRule& rule, const QRect& a
             }
         }
     MarkerFinder first(raster, rule, cleanup);
-    if (cleanup.straightLines.empty()) return first.find(size);
+    if (cleanup.straightLines.empty()) return markersOn(raster, rule, cleanup, first, size);
     // A straight run no longer than a few markers is markers in a row (or a marker's own
     // sides), not a line.
     const int shortest = 4 * (size > 0 ? size : first.shapeSize());
     const auto isShort = [&](const StraightLine& line) { return line.end - line.start < shortest; };
     if (std::none_of(cleanup.straightLines.begin(), cleanup.straightLines.end(), isShort))
-        return first.find(size);
+        return markersOn(raster, rule, cleanup, first, size);
     BitPlane lines(area.left(), area.top(), area.width(), area.height());
     for (const StraightLine& line : cleanup.straightLines) {
         if (isShort(line)) continue;
@@ -1643,7 +1987,8 @@ MarkerResult markersIn(const Raster& raster, const InkRule& rule, const QRect& a
     cleanup.straightLines.erase(
         std::remove_if(cleanup.straightLines.begin(), cleanup.straightLines.end(), isShort),
         cleanup.straightLines.end());
-    return MarkerFinder(raster, rule, cleanup).find(size);
+    MarkerFinder second(raster, rule, cleanup);
+    return markersOn(raster, rule, cleanup, second, size);
 }
 
 } // namespace

@@ -143,6 +143,44 @@ QPointF drawnCentreOfInk(const Raster& raster, QPointF around, int reach) {
     return n > 0 ? QPointF(sx / n, sy / n) : around;
 }
 
+// A marker's kind, fill and size.
+struct MarkerStyle {
+    Marker kind;
+    bool filled;
+    double size;
+};
+
+// Two series on a 420 x 300 canvas: in the top half one joined by a line (lines and points),
+// in the bottom half one with error bars and caps. Their true centres (on whole pixels when
+// crisp).
+struct LinesAndBars {
+    std::vector<QPointF> joined, barred;
+};
+LinesAndBars drawLinesAndBars(Canvas& canvas, bool crisp, MarkerStyle onLine, MarkerStyle onBar) {
+    LinesAndBars drawn;
+    for (int i = 0; i < 9; ++i) {
+        const double x = 30 + 45 * i + (crisp ? 0 : 0.37 * i);
+        drawn.joined.emplace_back(x, 80 + 40 * std::sin(i * 0.8) + (crisp ? 0 : 0.21 * i));
+        drawn.barred.emplace_back(x + 10, 220 + 15 * std::cos(i * 0.6) + (crisp ? 0 : 0.33));
+    }
+    const std::vector<QPointF>& joined = drawn.joined;
+    canvas.pen(kBlue, 1.5);
+    for (std::size_t i = 0; i + 1 < joined.size(); ++i)
+        canvas.line(joined[i].x(), joined[i].y(), joined[i + 1].x(), joined[i + 1].y());
+    for (const QPointF& c : joined)
+        canvas.marker(onLine.kind, onLine.filled, c.x(), c.y(), onLine.size, kBlue);
+    for (std::size_t i = 0; i < drawn.barred.size(); ++i) {
+        const QPointF& c = drawn.barred[i];
+        const double below = 12 + 3 * double(i % 4), above = 18 - 2 * double(i % 3);
+        canvas.pen(kBlue, 1);
+        canvas.line(c.x(), c.y() - above, c.x(), c.y() + below);
+        canvas.line(c.x() - 4, c.y() - above, c.x() + 4, c.y() - above);
+        canvas.line(c.x() - 4, c.y() + below, c.x() + 4, c.y() + below);
+        canvas.marker(onBar.kind, onBar.filled, c.x(), c.y(), onBar.size, kBlue);
+    }
+    return drawn;
+}
+
 } // namespace
 
 TEST(Markers, EveryShapeIsFoundAtItsCentre) {
@@ -208,6 +246,7 @@ TEST(Markers, EveryShapeIsFoundAtItsCentre) {
                 EXPECT_NEAR(found.size, size, 2);
             }
 }
+
 TEST(Markers, TouchingAndOverlappingMarkersAreToldApart) {
     // Pairs at 0.8, 0.5, 0.38-0.25 and 0.17 of a marker apart (the last drawn as one shape a
     // little longer than a marker), and clusters of three, among single markers that show the
@@ -303,26 +342,8 @@ TEST(Markers, LinesThroughMarkersGiveNoPoints) {
     for (Drawing drawing : {Drawing::Crisp, Drawing::AntiAliased, Drawing::Jpeg}) {
         const bool crisp = drawing == Drawing::Crisp;
         Canvas canvas(420, 300, !crisp);
-        std::vector<QPointF> joined, barred;
-        for (int i = 0; i < 9; ++i) {
-            const double x = 30 + 45 * i + (crisp ? 0 : 0.37 * i);
-            joined.emplace_back(x, 80 + 40 * std::sin(i * 0.8) + (crisp ? 0 : 0.21 * i));
-            barred.emplace_back(x + 10, 220 + 15 * std::cos(i * 0.6) + (crisp ? 0 : 0.33));
-        }
-        canvas.pen(kBlue, 1.5);
-        for (std::size_t i = 0; i + 1 < joined.size(); ++i)
-            canvas.line(joined[i].x(), joined[i].y(), joined[i + 1].x(), joined[i + 1].y());
-        for (const QPointF& c : joined)
-            canvas.marker(Marker::Circle, true, c.x(), c.y(), 11, kBlue);
-        for (std::size_t i = 0; i < barred.size(); ++i) {
-            const QPointF& c = barred[i];
-            const double below = 12 + 3 * double(i % 4), above = 18 - 2 * double(i % 3);
-            canvas.pen(kBlue, 1);
-            canvas.line(c.x(), c.y() - above, c.x(), c.y() + below);
-            canvas.line(c.x() - 4, c.y() - above, c.x() + 4, c.y() - above);
-            canvas.line(c.x() - 4, c.y() + below, c.x() + 4, c.y() + below);
-            canvas.marker(Marker::Square, true, c.x(), c.y(), 9, kBlue);
-        }
+        const auto [joined, barred] =
+            drawLinesAndBars(canvas, crisp, {Marker::Circle, true, 11}, {Marker::Square, true, 9});
         const Raster raster = finish(canvas, drawing);
         std::vector<QPointF> truth = joined;
         truth.insert(truth.end(), barred.begin(), barred.end());
@@ -340,6 +361,43 @@ TEST(Markers, LinesThroughMarkersGiveNoPoints) {
         EXPECT_EQ(m.extra, 0);
         EXPECT_LE(m.worst, 0.6);
     }
+}
+
+TEST(Markers, HollowAndStrokeMarkersOnLines) {
+    // Hollow markers and the strokes + and x on a line of their colour that joins them (no
+    // marker stands alone to learn their shape from), and on error bars with caps: one point
+    // per marker, on it. (A + on an upright error bar, whose bar runs along its upright
+    // stroke, and a triangle on one are found, but up to a few pixels off: not asked here.)
+    const struct {
+        Marker kind;
+        bool barred;
+    } cases[] = {{Marker::Circle, true},
+                 {Marker::Square, true},
+                 {Marker::Triangle, false},
+                 {Marker::Plus, false},
+                 {Marker::Cross, true}};
+    for (const auto& c : cases)
+        for (Drawing drawing : {Drawing::AntiAliased, Drawing::Jpeg}) {
+            SCOPED_TRACE(testing::Message()
+                         << "shape " << int(c.kind) << ", drawing " << int(drawing));
+            Canvas canvas(420, 300, true);
+            const MarkerStyle style{c.kind, false, 11};
+            const auto [joined, barred] = drawLinesAndBars(canvas, false, style, style);
+            const Raster raster = finish(canvas, drawing);
+            const Recognition r = recognitionFor(kBlue, drawing);
+            const Match top = match(joined, findMarkers(raster, r, QRect(0, 0, 420, 150)).centres);
+            SCOPED_TRACE(top.report);
+            EXPECT_EQ(top.missed, 0);
+            EXPECT_EQ(top.extra, 0);
+            EXPECT_LE(top.worst, 1.0);
+            if (!c.barred) continue;
+            const Match bottom =
+                match(barred, findMarkers(raster, r, QRect(0, 150, 420, 150)).centres);
+            SCOPED_TRACE(bottom.report);
+            EXPECT_EQ(bottom.missed, 0);
+            EXPECT_EQ(bottom.extra, 0);
+            EXPECT_LE(bottom.worst, 0.6);
+        }
 }
 
 TEST(Markers, TextOfTheMarkerColourGivesNoPoints) {
