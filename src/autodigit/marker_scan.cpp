@@ -624,6 +624,9 @@ public:
         for (const Blob& blob : blobs)
             sizes.emplace_back(blob.size(), blob.ink);
         int size = guide ? guide->size : givenSize > 0 ? givenSize : typicalSize(sizes);
+        // (Shapes too large to be markers and none of a marker's size: perhaps markers on
+        // lines.)
+        onStrokes_ = !guide && size <= 0 && !rest.empty();
         if (size <= 0) return result;
         if (guide) {
             size = templateAt(guide->centres, size);

@@ -400,6 +400,27 @@ TEST(Markers, HollowAndStrokeMarkersOnLines) {
         }
 }
 
+TEST(Markers, HollowMarkersOnALongLine) {
+    // One series of hollow circles joined by a line across a wide chart: a single shape, too
+    // large to be looked at as one blob, and none of a marker's size.
+    Canvas canvas(760, 420, true);
+    std::vector<QPointF> truth;
+    for (int i = 0; i < 15; ++i)
+        truth.emplace_back(30.4 + 49.3 * i,
+                           210.6 + 160 * std::sin(i * 0.45) + 9 * std::sin(i * 1.7));
+    canvas.pen(kBlue, 1.5);
+    for (std::size_t i = 0; i + 1 < truth.size(); ++i)
+        canvas.line(truth[i].x(), truth[i].y(), truth[i + 1].x(), truth[i + 1].y());
+    for (const QPointF& c : truth)
+        canvas.marker(Marker::Circle, false, c.x(), c.y(), 13, kBlue);
+    const Match m =
+        foundIn(finish(canvas, Drawing::AntiAliased), kBlue, Drawing::AntiAliased, truth);
+    SCOPED_TRACE(m.report);
+    EXPECT_EQ(m.missed, 0);
+    EXPECT_EQ(m.extra, 0);
+    EXPECT_LE(m.worst, 0.5);
+}
+
 TEST(Markers, TextOfTheMarkerColourGivesNoPoints) {
     Canvas canvas(360, 200, true);
     std::vector<QPointF> truth;
