@@ -34,6 +34,8 @@ constexpr std::size_t kFewestSingles = 3;
 constexpr int kLongStroke = 11;
 // ... and at least this many pixels.
 constexpr int kShortestLine = 24;
+// Pieces left by the lines larger than this are no markers (pieces of a curve).
+constexpr int kLargestMarker = 64;
 // A line through a marker's stroke leaves the marker what lies this near the rest of it.
 constexpr int kClosedGap = 2;
 // A marker beside fewer pixels of another colour than this is taken as wholly seen.
@@ -1910,6 +1912,7 @@ MarkerResult markersOn(const Raster& raster, const InkRule& rule, ChartCleanup& 
     if (guide.centres.size() < kFewestSingles) return found;
     std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
     guide.size = sizes[sizes.size() / 2];
+    if (guide.size > kLargestMarker) return found; // pieces of a curve, not markers
     // Where the lines took too much of the markers to learn them from (a + whose upright
     // stroke its error bar runs along leaves a bar like the bars' caps), fewer markers than
     // before or many more than the pieces showed, the first finding stands.

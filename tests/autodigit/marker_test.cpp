@@ -421,6 +421,20 @@ TEST(Markers, HollowMarkersOnALongLine) {
     EXPECT_LE(m.worst, 0.5);
 }
 
+TEST(Markers, APlainCurveGivesNoPoints) {
+    // A curve with no markers on it, read for markers: its bends are no markers.
+    for (Drawing drawing : {Drawing::AntiAliased, Drawing::Jpeg}) {
+        Canvas canvas(760, 420, true);
+        canvas.pen(kBlue, 2);
+        canvas.curve([](double x) { return 210 + 160 * std::sin(x / 60); }, 10, 750);
+        const Raster raster = finish(canvas, drawing);
+        EXPECT_TRUE(findMarkers(raster, recognitionFor(kBlue, drawing),
+                                QRect(0, 0, raster.width(), raster.height()))
+                        .centres.empty())
+            << int(drawing);
+    }
+}
+
 TEST(Markers, TextOfTheMarkerColourGivesNoPoints) {
     Canvas canvas(360, 200, true);
     std::vector<QPointF> truth;
