@@ -424,9 +424,9 @@ TEST(Markers, HollowMarkersOnALongLine) {
 TEST(Markers, APlainCurveGivesNoPoints) {
     // A curve with no markers on it, read for markers: its bends are no markers.
     for (Drawing drawing : {Drawing::AntiAliased, Drawing::Jpeg}) {
-        Canvas canvas(760, 420, true);
+        Canvas canvas(1200, 800, true);
         canvas.pen(kBlue, 2);
-        canvas.curve([](double x) { return 210 + 160 * std::sin(x / 60); }, 10, 750);
+        canvas.curve([](double x) { return 400 + 300 * std::sin(x / 90); }, 20, 1180);
         const Raster raster = finish(canvas, drawing);
         EXPECT_TRUE(findMarkers(raster, recognitionFor(kBlue, drawing),
                                 QRect(0, 0, raster.width(), raster.height()))
