@@ -1828,65 +1828,51 @@ BitPlane longStrokes(const ChartCleanup& cleanup, int length) {
     return strokes;
 }
 
-// The markers by a finder on the planes of `cleanup`. Markers drawn with strokes on lines of
-// their colour (joining them, error bars) are roughly found with the long straight strokes
-// left out (a marker keeping what of them lies within two pixels of the rest of it), then
-// looked for again among all the ink with the shape learnt there.
-MarkerResult markersOn(const Raster& raster, const InkRule& rule, ChartCleanup& cleanup,
-                       MarkerFinder& finder, int size) {
-    MarkerResult found = finder.find(size);
-    if (!finder.onStrokes()) return found;
-    MarkerGuide guide;
-    guide.strokes = longStrokes(cleanup, std::max(kLongStroke * cleanup.thickness, kShortestLine));
-    const BitPlane& strokes = guide.strokes;
-    // The strokes cut out of the markers, but for what lies within two pixels of the rest.
-    std::vector<std::pair<int, int>> cut;
+// The long strokes but for what lies within two pixels of the rest of the ink: where a line
+// crosses a marker's stroke, the gap it would cut into the marker closes.
+BitPlane strokesOffMarkers(const ChartCleanup& cleanup, const BitPlane& strokes) {
+    BitPlane cut(strokes.left(), strokes.top(), strokes.width(), strokes.height());
+    std::vector<std::pair<int, int>> cells;
     for (int y = strokes.top(); y < strokes.top() + strokes.height(); ++y)
         for (int x = strokes.left(); x < strokes.left() + strokes.width(); ++x)
-            if (strokes.test(x, y)) cut.emplace_back(x, y);
-    guide.cut = BitPlane(strokes.left(), strokes.top(), strokes.width(), strokes.height());
-    BitPlane& cutPlane = guide.cut;
-    for (const auto& [x, y] : cut)
-        cutPlane.set(x, y);
+            if (strokes.test(x, y)) {
+                cells.emplace_back(x, y);
+                cut.set(x, y);
+            }
     for (int round = 0; round < kClosedGap; ++round) {
         std::vector<std::pair<int, int>> kept;
-        for (const auto& [x, y] : cut) {
-            if (!cutPlane.test(x, y)) continue;
+        for (const auto& [x, y] : cells) {
+            if (!cut.test(x, y)) continue;
             bool beside = false;
             for (int dy = -1; dy <= 1 && !beside; ++dy)
                 for (int dx = -1; dx <= 1 && !beside; ++dx)
                     beside = cleanup.ink.test(x + dx, y + dy) &&
-                             !cleanup.lines.test(x + dx, y + dy) && !cutPlane.test(x + dx, y + dy);
+                             !cleanup.lines.test(x + dx, y + dy) && !cut.test(x + dx, y + dy);
             if (beside) kept.emplace_back(x, y);
         }
         for (const auto& [x, y] : kept)
-            cutPlane.clear(x, y);
+            cut.clear(x, y);
     }
-    // Found roughly with the strokes taken for lines for a while.
-    std::vector<std::pair<int, int>> added;
-    for (const auto& [x, y] : cut)
-        if (cutPlane.test(x, y) && !cleanup.lines.test(x, y)) {
-            cleanup.lines.set(x, y);
-            added.emplace_back(x, y);
-        }
-    std::vector<MarkerFinder::Piece> pieces = MarkerFinder(raster, rule, cleanup).pieces();
-    for (const auto& [x, y] : added)
-        cleanup.lines.clear(x, y);
-    // The pieces the lines left, each marker's (cut apart where a line ran along a stroke of
-    // it, as the arms of a +) put together: pieces nearer than half the shortest line.
+    return cut;
+}
+
+// The markers roughly, from the pieces the lines left: each marker's pieces (cut apart where a
+// line ran along a stroke of it, as the arms of a +) put together, pieces nearer than half the
+// shortest line; the groups holding about the commonest ink are markers (stubs of lines hold
+// little). Their centres of ink (area offsets) and commonest size into `guide`; false when
+// they are too few or too large to be markers (the bends of a curve).
+bool roughMarkers(const std::vector<MarkerFinder::Piece>& pieces, MarkerGuide& guide) {
     struct Group {
         QRectF box;
         QPointF moment; // the pieces' centres weighted by their ink
         double ink = 0;
     };
     std::vector<Group> groups;
+    constexpr double reach = kShortestLine / 2.0;
     for (const MarkerFinder::Piece& piece : pieces) {
         Group* near = nullptr;
         for (Group& group : groups)
-            if (group.box
-                    .adjusted(-kShortestLine / 2.0, -kShortestLine / 2.0, kShortestLine / 2.0,
-                              kShortestLine / 2.0)
-                    .intersects(piece.box))
+            if (group.box.adjusted(-reach, -reach, reach, reach).intersects(piece.box))
                 near = &group;
         if (near) {
             near->box = near->box.united(piece.box);
@@ -1896,11 +1882,10 @@ MarkerResult markersOn(const Raster& raster, const InkRule& rule, ChartCleanup& 
             groups.push_back({piece.box, piece.centre * piece.ink, piece.ink});
         }
     }
-    // The markers: groups holding about the commonest ink (stubs of lines hold little).
     std::vector<double> inks;
     for (const Group& group : groups)
         inks.push_back(group.ink);
-    if (inks.size() < kFewestSingles) return found;
+    if (inks.size() < kFewestSingles) return false;
     std::nth_element(inks.begin(), inks.begin() + std::ptrdiff_t(inks.size() / 2), inks.end());
     const double usual = inks[inks.size() / 2];
     std::vector<int> sizes;
@@ -1909,10 +1894,34 @@ MarkerResult markersOn(const Raster& raster, const InkRule& rule, ChartCleanup& 
             guide.centres.push_back(group.moment / group.ink);
             sizes.push_back(int(std::max(group.box.width(), group.box.height())));
         }
-    if (guide.centres.size() < kFewestSingles) return found;
+    if (guide.centres.size() < kFewestSingles) return false;
     std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
     guide.size = sizes[sizes.size() / 2];
-    if (guide.size > kLargestMarker) return found; // pieces of a curve, not markers
+    return guide.size <= kLargestMarker;
+}
+
+// The markers by a finder on the planes of `cleanup`. Markers drawn with strokes on lines of
+// their colour (joining them, error bars) are found roughly with the long straight strokes
+// left out, then looked for again among all the ink with the shape learnt there.
+MarkerResult markersOn(const Raster& raster, const InkRule& rule, ChartCleanup& cleanup,
+                       MarkerFinder& finder, int size) {
+    MarkerResult found = finder.find(size);
+    if (!finder.onStrokes()) return found;
+    MarkerGuide guide;
+    guide.strokes = longStrokes(cleanup, std::max(kLongStroke * cleanup.thickness, kShortestLine));
+    guide.cut = strokesOffMarkers(cleanup, guide.strokes);
+    // The pieces, with the strokes taken for lines for a while.
+    std::vector<std::pair<int, int>> added;
+    for (int y = guide.cut.top(); y < guide.cut.top() + guide.cut.height(); ++y)
+        for (int x = guide.cut.left(); x < guide.cut.left() + guide.cut.width(); ++x)
+            if (guide.cut.test(x, y) && !cleanup.lines.test(x, y)) {
+                cleanup.lines.set(x, y);
+                added.emplace_back(x, y);
+            }
+    const std::vector<MarkerFinder::Piece> pieces = MarkerFinder(raster, rule, cleanup).pieces();
+    for (const auto& [x, y] : added)
+        cleanup.lines.clear(x, y);
+    if (!roughMarkers(pieces, guide)) return found;
     // Where the lines took too much of the markers to learn them from (a + whose upright
     // stroke its error bar runs along leaves a bar like the bars' caps), fewer markers than
     // before or many more than the pieces showed, the first finding stands.
