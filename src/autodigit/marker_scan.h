@@ -19,7 +19,10 @@ namespace quorvex {
 // markers; their average is the marker's template. A shape holding more ink (touching and
 // overlapping markers, markers on the line that joins them, error bars through them) gives the
 // places where the template fits best, one after the other, as long as the ink there is a
-// marker's; much smaller shapes are noise.
+// marker's; much smaller shapes are noise. Where no marker stands alone (hollow markers or the
+// strokes + and x on the line that joins them), the long straight strokes are left out to find
+// the markers roughly and the template is learnt from all the ink there. A marker partly under
+// ink of another colour is measured from the part that shows.
 struct MarkerResult {
     std::vector<QPointF> centres; // image pixels, in X order
     double size = 0;              // the marker size used, in pixels (0: no marker)
