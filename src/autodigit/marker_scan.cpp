@@ -649,6 +649,13 @@ public:
             buildTemplate(blobs, singles);
             if (templateSquares_ <= 0) return result;
             onStrokes_ = onStrokes_ && thinStrokesOnly(size);
+            // Filled markers taken as the thick parts of the shapes they make with their lines
+            // lose their thin corners (a triangle's): their shape is better learnt among all
+            // the ink too.
+            std::size_t cut = 0;
+            for (std::size_t i : singles)
+                cut += blobs[i].cutFrom >= 0;
+            onStrokes_ = onStrokes_ || 2 * cut > singles.size();
         }
         result.size = size;
         if (templateSquares_ <= 0) return result;

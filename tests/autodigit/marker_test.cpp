@@ -363,25 +363,24 @@ TEST(Markers, LinesThroughMarkersGiveNoPoints) {
     }
 }
 
-TEST(Markers, HollowAndStrokeMarkersOnLines) {
+TEST(Markers, MarkersOnLinesOfTheirColour) {
     // Hollow markers and the strokes + and x on a line of their colour that joins them (no
-    // marker stands alone to learn their shape from), and on error bars with caps: one point
-    // per marker, on it. (A + on an upright error bar, whose bar runs along its upright
-    // stroke, and a triangle on one are found, but up to a few pixels off: not asked here.)
+    // marker stands alone to learn their shape from), filled triangles on one (their thin
+    // corners are lost with the line), and markers on error bars with caps: one point per
+    // marker, on it. (A + on an upright error bar, whose bar runs along its upright stroke,
+    // and a triangle on one are found, but up to a few pixels off: not asked here.)
     const struct {
         Marker kind;
-        bool barred;
-    } cases[] = {{Marker::Circle, true},
-                 {Marker::Square, true},
-                 {Marker::Triangle, false},
-                 {Marker::Plus, false},
-                 {Marker::Cross, true}};
+        bool filled, barred;
+    } cases[] = {{Marker::Circle, false, true},    {Marker::Square, false, true},
+                 {Marker::Triangle, false, false}, {Marker::Plus, false, false},
+                 {Marker::Cross, false, true},     {Marker::Triangle, true, false}};
     for (const auto& c : cases)
         for (Drawing drawing : {Drawing::AntiAliased, Drawing::Jpeg}) {
             SCOPED_TRACE(testing::Message()
                          << "shape " << int(c.kind) << ", drawing " << int(drawing));
             Canvas canvas(420, 300, true);
-            const MarkerStyle style{c.kind, false, 11};
+            const MarkerStyle style{c.kind, c.filled, 11};
             const auto [joined, barred] = drawLinesAndBars(canvas, false, style, style);
             const Raster raster = finish(canvas, drawing);
             const Recognition r = recognitionFor(kBlue, drawing);
