@@ -551,8 +551,8 @@ public:
         return out;
     }
 
-    // After find(): whether the markers seem drawn with strokes on lines of their colour that
-    // join them or cross them (no single markers to learn their shape from).
+    // After find(): whether the markers seem to lie on lines of their colour that join or
+    // cross them (no single markers to learn their whole shape from).
     bool onStrokes() const { return onStrokes_; }
 
     // `guide`: markers on lines, roughly found: the template is learnt from all the ink at
