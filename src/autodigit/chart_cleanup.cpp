@@ -240,13 +240,11 @@ void inkRows(const Raster& raster, const InkRule& rule, const QRect& area, BitPl
                    ink.row(area.top() + j));
     };
     constexpr long long kThreadedPixels = 1 << 22;
-    const std::size_t threads =
+    const std::size_t parts =
         (long long)area.width() * height < kThreadedPixels ? 1 : workerThreads();
-    const std::vector<InkRule> rules(threads - 1, rule);
-    const int parts = int(threads);
-    inParts(threads, [&](std::size_t t) {
-        const int part = int(t);
-        rows(part == 0 ? rule : rules[t - 1], height * part / parts, height * (part + 1) / parts);
+    inPartsWithCopies(parts, rule, [&](std::size_t part, const InkRule& own) {
+        const Share share = shareOf(std::size_t(height), part, parts);
+        rows(own, int(share.first), int(share.end));
     });
 }
 

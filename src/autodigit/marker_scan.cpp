@@ -491,10 +491,9 @@ public:
         };
         {
             const std::size_t parts = pixels < kThreadedPixels ? 1 : workerThreads();
-            const std::vector<InkRule> rules(parts - 1, rule_);
-            inParts(parts, [&](std::size_t part) {
-                weigh(runs.size() * part / parts, runs.size() * (part + 1) / parts,
-                      part == 0 ? rule_ : rules[part - 1]);
+            inPartsWithCopies(parts, rule_, [&](std::size_t part, const InkRule& own) {
+                const Share share = shareOf(runs.size(), part, parts);
+                weigh(share.first, share.end, own);
             });
         }
         // The shapes: their boxes, runs and ink.
@@ -587,8 +586,8 @@ public:
         };
         const auto cut = [&](std::size_t part, std::size_t parts, std::vector<Blob>& blobsOut,
                              std::vector<Window>& restOut) {
-            for (std::size_t i = shapes_.size() * part / parts;
-                 i < shapes_.size() * (part + 1) / parts; ++i) {
+            const Share share = shareOf(shapes_.size(), part, parts);
+            for (std::size_t i = share.first; i < share.end; ++i) {
                 const Shape& shape = shapes_[i];
                 forWindows(shape, kWindowMargin, [&](InkGrid& grid, const QRect& keep) {
                     const int width = shape.maxX - shape.minX + 1,
@@ -682,8 +681,8 @@ public:
         // The blobs and windows are judged a share each by a few threads (they only read what
         // is shared), their centres put together in order.
         const auto judge = [&](std::size_t part, std::size_t parts, std::vector<QPointF>& out) {
-            for (std::size_t i = blobs.size() * part / parts; i < blobs.size() * (part + 1) / parts;
-                 ++i) {
+            const Share blobShare = shareOf(blobs.size(), part, parts);
+            for (std::size_t i = blobShare.first; i < blobShare.end; ++i) {
                 const Blob& blob = blobs[i];
                 if (blob.ink < 0.35 * singleInk_ || blob.size() < 0.5 * size) continue; // noise
                 const QRect keep(blob.grid.left, blob.grid.top, blob.grid.width, blob.grid.height);
@@ -706,8 +705,8 @@ public:
                 }
                 fitTemplate(blob.grid, keep, out);
             }
-            for (std::size_t i = rest.size() * part / parts; i < rest.size() * (part + 1) / parts;
-                 ++i) {
+            const Share restShare = shareOf(rest.size(), part, parts);
+            for (std::size_t i = restShare.first; i < restShare.end; ++i) {
                 const Window& window = rest[i];
                 const QRect area = window.keep.adjusted(-kWindowMargin, -kWindowMargin,
                                                         kWindowMargin, kWindowMargin);
@@ -1952,11 +1951,9 @@ MarkerResult findMarkers(const Raster& raster, const Recognition& recognition, c
     const std::vector<QPointF>& centres = found.centres;
     std::vector<char> sample(centres.size(), 0);
     const std::size_t parts = centres.size() < kThreadedBlobs ? 1 : workerThreads();
-    const std::vector<InkRule> rules(parts - 1, rule);
-    inParts(parts, [&](std::size_t part) {
-        const InkRule& own = part == 0 ? rule : rules[part - 1];
-        for (std::size_t i = centres.size() * part / parts; i < centres.size() * (part + 1) / parts;
-             ++i)
+    inPartsWithCopies(parts, rule, [&](std::size_t part, const InkRule& own) {
+        const Share share = shareOf(centres.size(), part, parts);
+        for (std::size_t i = share.first; i < share.end; ++i)
             sample[i] = besideText(raster, own, centres[i], found.size);
     });
     std::vector<QPointF> points;
